@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a build needs and that are missing.
+# usage: setup.sh [run|test|e2e|fuzz|bench ...]   (default: run)
+set -euo pipefail
+
+packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+for set in "${@:-run}"; do
+  case "$set" in
+    run) ;;
+    test) packages+=(libgtest-dev) ;;
+    *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+# With CI=true it builds twice: once with warnings as errors, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests in both.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+
+bash scripts/setup.sh run test
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+run_build() {  # name, cmake options...
+  local dir="build/$1"; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+}
+
+if [ "${CI:-}" = "true" ]; then
+  run_build ci -DZEICHNEN_WERROR=ON
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    run_build asan -DZEICHNEN_SANITIZE=ON -DZEICHNEN_WERROR=ON
+else
+  run_build test
+fi

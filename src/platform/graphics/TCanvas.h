@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "TBrush.h"
+#include "TPen.h"
+#include "TRect.h"
+
+class TBitmap;
+
+// Draws on a bitmap with a pen (outlines) and a brush (fills). Every
+// coordinate is exact; whatever falls outside the bitmap is clipped, and the
+// cost of an operation follows what is visible, not the size of its
+// coordinates. The pixel rules of each operation are stated where it is
+// declared below.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& bitmap);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen& Pen() { return pen_; }
+  TBrush& Brush() { return brush_; }
+  TPoint PenPos() const { return penPos_; }
+
+  // Makes (x, y) the current position; paints nothing.
+  void MoveTo(std::int64_t x, std::int64_t y);
+  // Line from the current position to (x, y), end pixel excluded; (x, y)
+  // becomes the current position.
+  void LineTo(std::int64_t x, std::int64_t y);
+  // Ellipse inscribed in the box, right column and bottom row excluded,
+  // outlined with the pen and filled with the brush. The current position is
+  // neither used nor changed.
+  void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  // Fills the rectangle, right and bottom exclusive, with the brush.
+  void FillRect(const TRect& rect);
+
+  // Called after every operation that may have changed pixels.
+  std::function<void()> OnChange;
+
+ private:
+  TBitmap& bitmap_;
+  TPen pen_;
+  TBrush brush_;
+  TPoint penPos_;
+};
