@@ -1,0 +1,14 @@
+#include "GuiMain.h"
+
+#include "TApplication.h"
+
+int main() {
+  int result = 0;
+  {
+    TApplication application;
+    Application = &application;
+    result = GuiMain();
+    Application = nullptr;
+  }
+  return result;
+}

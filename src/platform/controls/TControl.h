@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "TComponent.h"
+#include "TFont.h"
+
+class QWidget;
+class TForm;
+
+// A control placed on a form at a fixed pixel position. It owns its Qt
+// widget, whose Qt parent is the form's client area.
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+
+  // Pixels at 96 pixels per inch, relative to the form's client area; Qt
+  // scales them on screens of another density.
+  void SetBounds(int left, int top, int width, int height);
+  // Without a font of its own a control takes its form's.
+  void SetFont(const TFont& font);
+  // Controls that take the keyboard focus are visited by Tab in rising order.
+  void SetTabOrder(int order) { tabOrder_ = order; }
+  int TabOrder() const { return tabOrder_; }
+
+ protected:
+  TControl(TForm& parent, std::unique_ptr<QWidget> widget);
+  QWidget* widget() const;
+
+ private:
+  friend QWidget* WidgetOf(const TControl& control);
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  int tabOrder_ = -1;
+};

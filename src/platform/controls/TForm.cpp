@@ -1,0 +1,107 @@
+#include "TForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScrollArea>
+#include <QWidget>
+#include <algorithm>
+
+#include "QtAccess.h"
+#include "QtConvert.h"
+
+// The window scrolls its client area once it is smaller than the controls.
+struct TForm::Window {
+  std::unique_ptr<QScrollArea> frame;
+  QWidget* client = nullptr;  // owned by frame
+  QRect outer{0, 0, 0, 0};
+};
+
+TForm::TForm(TComponent* Owner) : TComponent(Owner), window_(std::make_unique<Window>()) {
+  window_->frame = std::make_unique<QScrollArea>();
+  QScrollArea& frame = *window_->frame;
+  frame.setFrameShape(QFrame::NoFrame);
+  frame.setFocusPolicy(Qt::NoFocus);  // Tab cycles through the controls alone
+  frame.setWidgetResizable(true);
+  frame.setAutoFillBackground(true);
+  auto client = std::make_unique<QWidget>();
+  client->setAutoFillBackground(true);
+  window_->client = client.get();
+  frame.setWidget(client.release());
+  // Closing only hides; the application decides what closing its main form means.
+  frame.setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() {
+  controls_.clear();  // before the window that parents their widgets
+}
+
+QWidget* TForm::client() const { return window_->client; }
+
+QWidget* WidgetOf(const TForm& form) { return form.window_->frame.get(); }
+
+void TForm::SetCaption(const std::string& caption) { window_->frame->setWindowTitle(ToQString(caption)); }
+
+std::string TForm::Caption() const { return FromQString(window_->frame->windowTitle()); }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  window_->outer = QRect(left, top, width, height);
+  QScrollArea& frame = *window_->frame;
+  // Outer size means frame included; the frame is known once the window is
+  // shown, and until then it counts as none.
+  const QSize border = frame.frameGeometry().size() - frame.geometry().size();
+  frame.resize(std::max(1, width - border.width()), std::max(1, height - border.height()));
+  frame.move(left, top);
+}
+
+void TForm::SetColor(TColor color) {
+  for (QWidget* w : {static_cast<QWidget*>(window_->frame.get()), window_->frame->viewport(), window_->client}) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    w->setPalette(palette);
+  }
+}
+
+void TForm::SetFont(const TFont& font) { ApplyFont(*window_->frame, font); }
+
+void TForm::applyTabOrder() {
+  std::vector<TControl*> order;
+  for (const auto& control : controls_)
+    if (control->TabOrder() >= 0) order.push_back(control.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  // A compound control (the radio group) is entered through its parts, which
+  // decide themselves which of them Tab stops at.
+  std::vector<QWidget*> chain;
+  for (TControl* control : order) {
+    QWidget* w = WidgetOf(*control);
+    if (w->focusPolicy() & Qt::TabFocus) {
+      chain.push_back(w);
+      continue;
+    }
+    for (QWidget* part : w->findChildren<QWidget*>())
+      if (part->focusPolicy() != Qt::NoFocus) chain.push_back(part);
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  if (!chain.empty()) chain.front()->setFocus(Qt::TabFocusReason);
+}
+
+void TForm::Show() {
+  QScrollArea& frame = *window_->frame;
+  if (!shown_) {
+    QRect extent;
+    for (QObject* child : window_->client->children())
+      if (auto* w = qobject_cast<QWidget*>(child)) extent |= w->geometry();
+    window_->client->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+  }
+  frame.show();
+  if (!shown_) {
+    shown_ = true;
+    applyTabOrder();
+    if (window_->outer.isValid()) {
+      const QRect outer = window_->outer;
+      SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
+    }
+  }
+}
+
+void TForm::Close() { window_->frame->close(); }
