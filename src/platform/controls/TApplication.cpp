@@ -1,6 +1,8 @@
 #include "TApplication.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QMessageBox>
 
 #include "EventGuard.h"
@@ -31,6 +33,9 @@ void TApplication::Initialize() {
   // Dialogs and the main form are separate top-level windows; closing the
   // main form must end the loop even while another window is around.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A program may embed its icon as the resource MAINICON; every window
+  // without an icon of its own shows it.
+  if (QFile::exists(QStringLiteral(":/MAINICON"))) QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -1,0 +1,17 @@
+#include "Figurenliste.h"
+
+#include <iterator>
+
+void Figurenliste::append(std::unique_ptr<Formling> figur) { figuren.push_back(std::move(figur)); }
+
+void Figurenliste::clear() {
+  geloescht = std::move(figuren);  // releases the previous clear's figures
+  figuren.clear();
+}
+
+void Figurenliste::restore(const std::function<void(Formling&)>& zeichne) {
+  const std::size_t erste = figuren.size();
+  figuren.insert(figuren.end(), std::make_move_iterator(geloescht.begin()), std::make_move_iterator(geloescht.end()));
+  geloescht.clear();
+  for (std::size_t i = erste; i < figuren.size(); ++i) zeichne(*figuren[i]);
+}

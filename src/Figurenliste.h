@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Formling.h"
+
+// The document: the figures on the surface, oldest first, and beside them the
+// figures that the last clear took off it, kept so that the clear can be
+// undone once. Each figure is owned by exactly one of the two lists.
+class Figurenliste {
+ public:
+  // Nothing has been drawn since the surface was last wiped while this is 0.
+  std::size_t anzahl() const { return figuren.size(); }
+  std::size_t anzahlGeloescht() const { return geloescht.size(); }
+  const Formling& figur(std::size_t index) const { return *figuren.at(index); }
+  const Formling& geloeschteFigur(std::size_t index) const { return *geloescht.at(index); }
+
+  // Takes a figure that is already on the surface.
+  void append(std::unique_ptr<Formling> figur);
+  // After the surface was wiped: releases the figures of the previous clear
+  // and sets the shown ones aside.
+  void clear();
+  // Brings the set-aside figures back behind the shown ones (there are none
+  // when the program calls it) and hands each to zeichne, oldest first. The
+  // figures are back in the list before the first is handed over, so a
+  // failure while drawing loses none of them.
+  void restore(const std::function<void(Formling&)>& zeichne);
+
+ private:
+  std::vector<std::unique_ptr<Formling>> figuren;
+  std::vector<std::unique_ptr<Formling>> geloescht;
+};

@@ -1,0 +1,3 @@
+#include "Formling.h"
+
+void Formling::zeichne(TImage&) {}

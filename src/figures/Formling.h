@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+class TImage;
+
+// A figure of the drawing: its bounding box's top-left corner and width,
+// fixed at construction, and how it draws its outline. Coordinates are
+// pixels of the surface, y growing downwards.
+class Formling {
+ public:
+  virtual ~Formling() = default;
+
+  // Draws the outline on the surface's canvas with its pen and brush as they are.
+  virtual void zeichne(TImage& flaeche);
+
+ protected:
+  Formling() = default;
+
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t breite = 0;
+};

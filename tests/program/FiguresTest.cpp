@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "BitmapMatch.h"
+#include "Dreieck.h"
+#include "Kreis.h"
+#include "Quadrat.h"
+#include "Rechteck.h"
+#include "Replay.h"
+#include "TForm.h"
+#include "TImage.h"
+
+namespace {
+
+class TSurfaceForm : public TForm {
+ public:
+  explicit TSurfaceForm(TComponent* Owner) : TForm(Owner) {
+    surface = CreateControl<TImage>("surface");
+    surface->SetBounds(0, 0, 600, 400);
+    surface->Canvas().Brush().Color = clWhite;
+  }
+  TImage* surface;
+};
+
+struct FigureCase {
+  const char* name;
+  std::function<std::unique_ptr<Formling>()> make;
+  Calls expected;
+  bool visible;  // whether any of it lies on the surface
+};
+
+void PrintTo(const FigureCase& row, std::ostream* os) { *os << row.name; }
+
+constexpr std::int32_t kMax = 2147483647;
+constexpr std::int32_t kMin = -2147483647 - 1;
+
+const FigureCase kFigures[] = {
+    {"RechteckClockwiseFromTopLeft", [] { return std::make_unique<Rechteck>(10, 20, 100, 50); },
+     {M(10, 20), L(110, 20), L(110, 70), L(10, 70), L(10, 20)}, true},
+    {"QuadratIsRechteckWithHoeheBreite", [] { return std::make_unique<Quadrat>(30, 40, 77); },
+     {M(30, 40), L(107, 40), L(107, 117), L(30, 117), L(30, 40)}, true},
+    {"KreisBoxFollowsXThenY", [] { return std::make_unique<Kreis>(10, 20, 100); }, {E(10, 20, 110, 120)}, true},
+    {"KreisBoxSwapped", [] { return std::make_unique<Kreis>(20, 10, 100); }, {E(20, 10, 120, 110)}, true},
+    {"DreieckApexTruncatesHalf", [] { return std::make_unique<Dreieck>(10, 20, 101, 50); },
+     {M(111, 70), L(10, 70), L(60, 20), L(111, 70)}, true},
+    // -0.5 goes to 0, where rounding down would put the apex off the surface at -1.
+    {"DreieckApexTowardZeroNotDown", [] { return std::make_unique<Dreieck>(-7, 10, 13, 30); },
+     {M(6, 40), L(-7, 40), L(0, 10), L(6, 40)}, true},
+    {"DreieckNegativeHoeheBaseAboveApex", [] { return std::make_unique<Dreieck>(100, 200, 60, -80); },
+     {M(160, 120), L(100, 120), L(130, 200), L(160, 120)}, true},
+    {"RechteckNegativeBreiteExtendsLeft", [] { return std::make_unique<Rechteck>(300, 100, -120, 40); },
+     {M(300, 100), L(180, 100), L(180, 140), L(300, 140), L(300, 100)}, true},
+    {"RechteckHoeheMinusOne", [] { return std::make_unique<Rechteck>(50, 50, 20, -1); },
+     {M(50, 50), L(70, 50), L(70, 49), L(50, 49), L(50, 50)}, true},
+    {"KreisBreiteZeroDrawsNothing", [] { return std::make_unique<Kreis>(50, 50, 0); }, {E(50, 50, 50, 50)}, false},
+    {"RechteckZeroSizeDrawsNothing", [] { return std::make_unique<Rechteck>(50, 50, 0, 0); },
+     {M(50, 50), L(50, 50), L(50, 50), L(50, 50), L(50, 50)}, false},
+    // Without exact sums these would wrap to the far left and cross the surface.
+    {"RechteckAtFarRightStaysOffSurface", [] { return std::make_unique<Rechteck>(kMax, 10, 1, 300); },
+     {M(kMax, 10), L(std::int64_t{kMax} + 1, 10), L(std::int64_t{kMax} + 1, 310), L(kMax, 310), L(kMax, 10)}, false},
+    {"KreisHugeDoesNotWrap", [] { return std::make_unique<Kreis>(kMax, kMax, kMax); },
+     {E(kMax, kMax, 2 * std::int64_t{kMax}, 2 * std::int64_t{kMax})}, false},
+    {"DreieckFromFarLeftStaysLeftOfSurface", [] { return std::make_unique<Dreieck>(kMin, 100, kMax, 200); },
+     {M(-1, 300), L(kMin, 300), L(-1073741824, 100), L(-1, 300)}, false},
+    {"QuadratFromFarLeftEndsLeftOfSurface", [] { return std::make_unique<Quadrat>(kMin, 10, kMax); },
+     {M(kMin, 10), L(-1, 10), L(-1, std::int64_t{10} + kMax), L(kMin, std::int64_t{10} + kMax), L(kMin, 10)},
+     false},
+    {"KreisHugeArcCrossesSurface", [] { return std::make_unique<Kreis>(-2147483100, -1073741500, kMax); },
+     {E(-2147483100, -1073741500, 547, std::int64_t{-1073741500} + kMax)}, true},
+    {"RechteckLongTopEdgeAcrossSurface", [] { return std::make_unique<Rechteck>(-1000, 5, kMax, 50); },
+     {M(-1000, 5), L(std::int64_t{kMax} - 1000, 5), L(std::int64_t{kMax} - 1000, 55), L(-1000, 55), L(-1000, 5)},
+     true},
+};
+
+class FiguresTest : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(FiguresTest, DrawsExactlyItsCanvasCalls) {
+  const FigureCase& row = GetParam();
+  TSurfaceForm form(nullptr);
+  TImage& surface = *form.surface;
+  row.make()->zeichne(surface);
+
+  const std::unique_ptr<TBitmap> expected = Replay(600, 400, row.expected);
+  EXPECT_TRUE(BitmapsMatch(*expected, *surface.Picture()));
+  const TBitmap white(600, 400);
+  EXPECT_EQ(!BitmapsMatch(white, *expected), row.visible) << "the row's visibility is off";
+
+  // Outlines end where they started; a circle leaves the pen alone.
+  TPoint end{0, 0};
+  for (const Call& call : row.expected)
+    if (call.kind != Call::Ellipse) end = {call.a, call.b};
+  EXPECT_EQ(surface.Canvas().PenPos(), end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, FiguresTest, ::testing::ValuesIn(kFigures),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FiguresOverlapTest, CircleHidesWhatIsInsideItAndOutlinesHideNothing) {
+  TSurfaceForm form(nullptr);
+  TImage& surface = *form.surface;
+  Rechteck(10, 10, 200, 100).zeichne(surface);
+  Kreis(150, 20, 120).zeichne(surface);  // covers the rectangle's right edge
+  Dreieck(0, 0, 300, 300).zeichne(surface);
+  const std::unique_ptr<TBitmap> expected =
+      Replay(600, 400,
+             {M(10, 10), L(210, 10), L(210, 110), L(10, 110), L(10, 10), E(150, 20, 270, 140), M(300, 300), L(0, 300),
+              L(150, 0), L(300, 300)});
+  EXPECT_TRUE(BitmapsMatch(*expected, *surface.Picture()));
+  // Inside the circle the rectangle's right edge is gone, outside it stays.
+  EXPECT_EQ(surface.Picture()->Pixel(210, 80), clWhite);
+  EXPECT_EQ(surface.Picture()->Pixel(210, 15), clBlack);
+}
+
+}  // namespace
