@@ -161,6 +161,8 @@ struct DialogCase {
   Qt::Key key;
 };
 
+void PrintTo(const DialogCase& row, std::ostream* os) { *os << row.name; }
+
 class MessageDialogTest : public ControlsTest, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(MessageDialogTest, ShowsTitleTextAndOneOkButtonAndCloses) {
