@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // Base of the platform's exceptions: something that went wrong, with a text
 // for the user.
