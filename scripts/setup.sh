@@ -8,6 +8,7 @@ for set in "${@:-run}"; do
   case "$set" in
     run) ;;
     test) packages+=(libgtest-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-# With CI=true it builds twice: once with warnings as errors, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests in both.
+# With CI=true it builds three times: with warnings as errors; with
+# AddressSanitizer and UndefinedBehaviorSanitizer (all tests again); and the
+# libFuzzer targets with clang, each run for a fixed number of inputs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-bash scripts/setup.sh run test
+sets=(run test)
+[ "${CI:-}" = "true" ] && sets+=(fuzz)
+bash scripts/setup.sh "${sets[@]}"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -23,6 +26,8 @@ if [ "${CI:-}" = "true" ]; then
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     run_build asan -DZEICHNEN_SANITIZE=ON -DZEICHNEN_WERROR=ON
+  # The fuzz targets, for a fixed number of inputs each.
+  CXX=clang++ run_build fuzz -DZEICHNEN_FUZZ=ON -DZEICHNEN_TESTS=OFF -DZEICHNEN_WERROR=ON
 else
   run_build test
 fi
