@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "BitmapMatch.h"
+#include "BitmapCompare.h"
 #include "Dreieck.h"
 #include "Kreis.h"
 #include "Quadrat.h"
@@ -84,9 +84,9 @@ TEST_P(FiguresTest, DrawsExactlyItsCanvasCalls) {
   row.make()->zeichne(surface);
 
   const std::unique_ptr<TBitmap> expected = Replay(600, 400, row.expected);
-  EXPECT_TRUE(BitmapsMatch(*expected, *surface.Picture()));
+  EXPECT_TRUE(BitmapsEqual(*expected, *surface.Picture()));
   const TBitmap white(600, 400);
-  EXPECT_EQ(!BitmapsMatch(white, *expected), row.visible) << "the row's visibility is off";
+  EXPECT_EQ(!BitmapsEqual(white, *expected), row.visible) << "the row's visibility is off";
 
   // Outlines end where they started; a circle leaves the pen alone.
   TPoint end{0, 0};
@@ -108,7 +108,7 @@ TEST(FiguresOverlapTest, CircleHidesWhatIsInsideItAndOutlinesHideNothing) {
       Replay(600, 400,
              {M(10, 10), L(210, 10), L(210, 110), L(10, 110), L(10, 10), E(150, 20, 270, 140), M(300, 300), L(0, 300),
               L(150, 0), L(300, 300)});
-  EXPECT_TRUE(BitmapsMatch(*expected, *surface.Picture()));
+  EXPECT_TRUE(BitmapsEqual(*expected, *surface.Picture()));
   // Inside the circle the rectangle's right edge is gone, outside it stays.
   EXPECT_EQ(surface.Picture()->Pixel(210, 80), clWhite);
   EXPECT_EQ(surface.Picture()->Pixel(210, 15), clBlack);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BitmapMatch.h"
+#include "BitmapCompare.h"
 #include "DialogWatcher.h"
 #include "Formling_u.h"
 #include "QtAccess.h"
@@ -137,7 +137,7 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
   EXPECT_EQ(items, (QStringList{"Kreis", "Rechteck", "Quadrat", "Dreieck"}));
 
   ASSERT_NE(form->zeichenflaeche->Picture(), nullptr) << "the create event makes the bitmap";
-  EXPECT_TRUE(BitmapsMatch(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
   for (const TButton* button : {form->btnZeichne, form->btnLoeschen, form->btnWiderrufen}) {
     auto* push = static_cast<QPushButton*>(WidgetOf(*button));
     EXPECT_FALSE(push->isDefault());
@@ -220,7 +220,7 @@ TEST_P(DrawCommandTest, DrawsTheFigureOrReportsAndChangesNothing) {
     EXPECT_EQ(figurenliste.anzahl(), 2u);
     expected.insert(expected.end(), row.drawn.begin(), row.drawn.end());
   }
-  EXPECT_TRUE(BitmapsMatch(*Replay(600, 400, expected), Surface()));
+  EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, expected), Surface()));
   EXPECT_EQ(form->edtX->Text(), row.x) << "the fields keep what was typed";
 }
 
@@ -231,7 +231,7 @@ TEST_F(WindowTest, StartTextsAreNoNumbers) {
   Click(form->btnZeichne);
   EXPECT_EQ(Messages(), std::vector<std::string>{kEingabefehler});
   EXPECT_EQ(figurenliste.anzahl(), 0u);
-  EXPECT_TRUE(BitmapsMatch(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
 }
 
 TEST_F(WindowTest, NoKindSelectedIsIncompleteInput) {
@@ -307,7 +307,7 @@ TEST_P(SequenceTest, ClearAndUndoMoveTheFiguresAsideAndBack) {
     const Calls& figure = *f == 'A' ? kRechteck : kKreis;
     expected.insert(expected.end(), figure.begin(), figure.end());
   }
-  EXPECT_TRUE(BitmapsMatch(*Replay(600, 400, expected), Surface()));
+  EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, expected), Surface()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, SequenceTest, ::testing::ValuesIn(kSequences),
@@ -329,12 +329,12 @@ TEST_F(WindowTest, ClearAndUndoKeepEveryFigureBeyondAHundred) {
   }
   ASSERT_EQ(figurenliste.anzahl(), 130u);
   const std::unique_ptr<TBitmap> expected = Replay(600, 400, all);
-  ASSERT_TRUE(BitmapsMatch(*expected, Surface()));
+  ASSERT_TRUE(BitmapsEqual(*expected, Surface()));
   Click(form->btnLoeschen);
-  EXPECT_TRUE(BitmapsMatch(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
   Click(form->btnWiderrufen);
   EXPECT_EQ(figurenliste.anzahl(), 130u);
-  EXPECT_TRUE(BitmapsMatch(*expected, Surface()));
+  EXPECT_TRUE(BitmapsEqual(*expected, Surface()));
   EXPECT_TRUE(Messages().empty());
 }
 

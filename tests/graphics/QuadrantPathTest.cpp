@@ -1,0 +1,188 @@
+// The quadrant walk found row by row against Zingl's loop run step by step,
+// and the two arithmetics against each other.
+#include "QuadrantPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "UInt320.h"
+
+namespace {
+
+using Fast = QuadrantPath<UInt128>;
+using Wide = QuadrantPath<UInt320>;
+
+struct Row {
+  bool present = false;
+  std::uint64_t first = 0, last = 0;
+  friend bool operator==(const Row&, const Row&) = default;
+};
+
+// The columns of each row of the quadrant as the loop plots them: the state
+// (i, j) stands for the pixel i columns in from the left and j rows out from
+// the middle.
+std::vector<Row> LoopRows(std::int64_t a, std::int64_t b) {
+  std::vector<Row> rows(static_cast<std::size_t>(b / 2 + 1));
+  auto put = [&](std::int64_t i, std::int64_t j) {
+    Row& row = rows.at(static_cast<std::size_t>(j));
+    row = row.present ? Row{true, std::min(row.first, std::uint64_t(i)), std::max(row.last, std::uint64_t(i))}
+                      : Row{true, std::uint64_t(i), std::uint64_t(i)};
+  };
+  const Int128 b1 = b & 1;
+  Int128 dx = 4 * (1 - static_cast<Int128>(a)) * b * b, dy = 4 * (b1 + 1) * a * a;
+  Int128 err = dx + dy + b1 * a * a;
+  std::int64_t i = 0, j = 0;
+  do {
+    put(i, j);
+    const Int128 e2 = 2 * err;
+    const bool yStep = e2 <= dy;
+    if (yStep) {
+      ++j;
+      dy += 8 * static_cast<Int128>(a) * a;
+      err += dy;
+    }
+    if (e2 >= dx || !yStep) {
+      ++i;
+      dx += 8 * static_cast<Int128>(b) * b;
+      err += dx;
+    }
+  } while (2 * i <= a);
+  for (; 2 * j + b1 < b; ++j) put(i - 1, j);
+  return rows;
+}
+
+template <class Path>
+Row RowOf(const Path& path, typename Path::State& state, std::uint64_t j) {
+  const auto run = path.Step(state, j);
+  return run.present ? Row{true, run.first, run.last} : Row{};
+}
+
+std::string Shape(std::uint64_t a, std::uint64_t b, std::uint64_t j) {
+  return "a = " + std::to_string(a) + ", b = " + std::to_string(b) + ", row " + std::to_string(j);
+}
+
+// Every shape up to 80 x 80 pixels, every row entered on its own.
+TEST(QuadrantPath, EveryRowOfSmallShapesMatchesTheLoop) {
+  for (std::int64_t a = 2; a <= 80; ++a) {
+    for (std::int64_t b = 2; b <= 80; ++b) {
+      const std::vector<Row> rows = LoopRows(a, b);
+      const Fast path{std::uint64_t(a), std::uint64_t(b)};
+      ASSERT_EQ(path.LastRow() + 1, rows.size());
+      auto walked = Fast::Start();
+      for (std::uint64_t j = 0; j < rows.size(); ++j) {
+        auto entered = path.Enter(j);
+        ASSERT_EQ(entered, walked) << Shape(std::uint64_t(a), std::uint64_t(b), j);
+        ASSERT_EQ(RowOf(path, entered, j), rows[j]) << Shape(std::uint64_t(a), std::uint64_t(b), j);
+        RowOf(path, walked, j);
+      }
+    }
+  }
+}
+
+// Random shapes up to 40 000 pixels, round, flat and tall, at random rows,
+// and followed from the start in one jump.
+TEST(QuadrantPath, RandomRowsOfLargerShapesMatchTheLoop) {
+  std::mt19937_64 random(3);
+  std::uniform_int_distribution<std::int64_t> big(2, 40'000), small(2, 40);
+  for (int k = 0; k < 150; ++k) {
+    std::int64_t a = big(random), b = big(random);
+    if (k % 3 == 1) a = small(random);
+    if (k % 3 == 2) b = small(random);
+    const std::vector<Row> rows = LoopRows(a, b);
+    const Fast path{std::uint64_t(a), std::uint64_t(b)};
+    std::uniform_int_distribution<std::uint64_t> pick(0, path.LastRow());
+    for (int n = 0; n < 40; ++n) {
+      const std::uint64_t j = pick(random);
+      auto entered = path.Enter(j);
+      auto jumped = path.Advance(Fast::Start(), 0, j);
+      ASSERT_EQ(jumped, entered) << Shape(std::uint64_t(a), std::uint64_t(b), j);
+      for (std::uint64_t r = j; r < std::min<std::uint64_t>(j + 3, rows.size()); ++r) {
+        ASSERT_EQ(RowOf(path, entered, r), rows[r]) << Shape(std::uint64_t(a), std::uint64_t(b), r);
+      }
+    }
+  }
+}
+
+// The 320-bit tests agree with the 128-bit ones wherever both hold, up to
+// the largest size the fast path takes.
+TEST(QuadrantPath, WideArithmeticAgreesWithTheFastOne) {
+  std::mt19937_64 random(4);
+  for (int k = 0; k < 200; ++k) {
+    const int bits = 2 + k % 30;
+    std::uniform_int_distribution<std::uint64_t> size(2, std::uint64_t{1} << bits);
+    const std::uint64_t a = k % 7 == 0 ? Fast::kMaxFastSize : size(random);
+    const std::uint64_t b = k % 11 == 0 ? Fast::kMaxFastSize : size(random);
+    const Fast fast(a, b);
+    const Wide wide(a, b);
+    std::uniform_int_distribution<std::uint64_t> row(0, fast.LastRow()), column(0, fast.LastColumn());
+    for (int n = 0; n < 20; ++n) {
+      const std::uint64_t i = column(random), j = row(random);
+      ASSERT_EQ(fast.Ty(i, j), wide.Ty(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(fast.Tx(i, j), wide.Tx(i, j)) << Shape(a, b, j) << ", column " << i;
+    }
+    for (int n = 0; n < 5; ++n) {
+      const std::uint64_t j = row(random);
+      auto f = fast.Enter(j);
+      auto w = wide.Enter(j);
+      for (std::uint64_t r = j; r <= std::min(j + 2, fast.LastRow()); ++r) {
+        ASSERT_EQ(static_cast<int>(f.phase), static_cast<int>(w.phase)) << Shape(a, b, r);
+        const auto fr = fast.Step(f, r);
+        const auto wr = wide.Step(w, r);
+        ASSERT_EQ((Row{fr.present, fr.first, fr.last}), (Row{wr.present, wr.first, wr.last})) << Shape(a, b, r);
+      }
+    }
+  }
+}
+
+// For shapes up to the int64 range: a row entered directly is the row
+// stepped to from the one before, and the rows keep the outline's order
+// (entering no further left than the row before).
+TEST(QuadrantPath, HugeShapesEnterEachRowWhereTheRowBeforeLeads) {
+  const std::uint64_t max = UINT64_MAX - 1;  // the widest box: INT64_MIN .. INT64_MAX
+  const std::pair<std::uint64_t, std::uint64_t> shapes[] = {
+      {1'000'000'000'000'000, 1'000'000'000'000'000}, {max, max}, {max - 1, max}, {max, 12'345}, {12'345, max - 1},
+      {2, max}, {3, max}, {4, 999'999'999'999'999}, {max, 2}, {max, 3}, {Fast::kMaxFastSize + 1, 1'000}};
+  std::mt19937_64 random(5);
+  for (const auto& [a, b] : shapes) {
+    const Wide path(a, b);
+    std::vector<std::uint64_t> rows{0, 1, path.LastRow(), path.LastRow() - 1, path.LastRow() / 2};
+    std::uniform_int_distribution<std::uint64_t> pick(1, path.LastRow());
+    for (int n = 0; n < 30; ++n) rows.push_back(pick(random));
+    for (const std::uint64_t j : rows) {
+      if (j >= path.LastRow()) continue;
+      auto state = path.Enter(j);
+      const auto here = path.Step(state, j);
+      ASSERT_EQ(state, path.Enter(j + 1)) << Shape(a, b, j);
+      const auto next = path.Step(state, j + 1);
+      if (here.present && next.present) {
+        EXPECT_LE(here.first, next.first) << Shape(a, b, j);
+        EXPECT_LE(next.first, here.last + 1) << Shape(a, b, j) << ": rows must connect";
+      }
+      EXPECT_LE(here.last, path.LastColumn()) << Shape(a, b, j);
+    }
+  }
+}
+
+TEST(UInt320, MultipliesAndAddsAcrossLimbs) {
+  const UInt320 m128 = ~UInt128{0};  // 2^128 - 1
+  const UInt320 square = m128 * m128;  // 2^256 - 2^129 + 1
+  const std::uint64_t limbs[] = {1, 0, ~std::uint64_t{0} - 1, ~std::uint64_t{0}, 0};
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(square.Limb(k), limbs[k]) << "limb " << k;
+  const UInt320 power = square + (m128 + m128 + UInt320(1));  // carries up to 2^256
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(power.Limb(k), k == 4 ? 1u : 0u) << "limb " << k;
+  std::mt19937_64 random(6);
+  for (int k = 0; k < 1000; ++k) {
+    const UInt128 x = random() >> (k % 64), y = random() >> (k % 13);
+    EXPECT_EQ(UInt320(x) * UInt320(y), UInt320(x * y));
+    EXPECT_EQ(UInt320(x) + UInt320(y), UInt320(x + y));
+    EXPECT_EQ(UInt320(x) < UInt320(y), x < y);
+  }
+  EXPECT_LT(UInt320(~UInt128{0}), square);
+  EXPECT_GT(square * UInt320(2), square);
+}
+
+}  // namespace
