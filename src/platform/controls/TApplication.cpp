@@ -33,6 +33,9 @@ void TApplication::Initialize() {
   // Dialogs and the main form are separate top-level windows; closing the
   // main form must end the loop even while another window is around.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The desktop entry is named after the program file, as is the first part
+  // of the X window class; Wayland takes this as the application id.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(runtime_->name));
   // A program may embed its icon as the resource MAINICON; every window
   // without an icon of its own shows it.
   if (QFile::exists(QStringLiteral(":/MAINICON"))) QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));

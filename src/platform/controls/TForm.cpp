@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -9,15 +10,50 @@
 #include "QtAccess.h"
 #include "QtConvert.h"
 
+namespace {
+
 // The window scrolls its client area once it is smaller than the controls.
+// Its size is meant frame included, but a window manager tells the frame
+// only after the window is mapped: the client area is fitted once the frame
+// is known, and a user's resizing or maximising is left alone.
+class FormFrame : public QScrollArea {
+ public:
+  void keepOuterSize(const QRect& outer) {
+    outer_ = outer;
+    fit(frameGeometry().size() - size());
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QScrollArea::event(event);
+    const QEvent::Type type = event->type();
+    if (outer_.isValid() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)) {
+      const QSize border = frameGeometry().size() - size();
+      if (border_.isNull() && !border.isNull()) fit(border);
+    }
+    return handled;
+  }
+
+ private:
+  void fit(const QSize& border) {
+    border_ = border;
+    resize(std::max(1, outer_.width() - border.width()), std::max(1, outer_.height() - border.height()));
+    move(outer_.topLeft());
+  }
+
+  QRect outer_;
+  QSize border_;
+};
+
+}  // namespace
+
 struct TForm::Window {
-  std::unique_ptr<QScrollArea> frame;
+  std::unique_ptr<FormFrame> frame;
   QWidget* client = nullptr;  // owned by frame
-  QRect outer{0, 0, 0, 0};
 };
 
 TForm::TForm(TComponent* Owner) : TComponent(Owner), window_(std::make_unique<Window>()) {
-  window_->frame = std::make_unique<QScrollArea>();
+  window_->frame = std::make_unique<FormFrame>();
   QScrollArea& frame = *window_->frame;
   frame.setFrameShape(QFrame::NoFrame);
   frame.setFocusPolicy(Qt::NoFocus);  // Tab cycles through the controls alone
@@ -44,13 +80,7 @@ void TForm::SetCaption(const std::string& caption) { window_->frame->setWindowTi
 std::string TForm::Caption() const { return FromQString(window_->frame->windowTitle()); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  window_->outer = QRect(left, top, width, height);
-  QScrollArea& frame = *window_->frame;
-  // Outer size means frame included; the frame is known once the window is
-  // shown, and until then it counts as none.
-  const QSize border = frame.frameGeometry().size() - frame.geometry().size();
-  frame.resize(std::max(1, width - border.width()), std::max(1, height - border.height()));
-  frame.move(left, top);
+  window_->frame->keepOuterSize(QRect(left, top, width, height));
 }
 
 void TForm::SetColor(TColor color) {
@@ -85,9 +115,21 @@ void TForm::applyTabOrder() {
   if (!chain.empty()) chain.front()->setFocus(Qt::TabFocusReason);
 }
 
+// Screen readers announce a control by its accessible name. Labels, buttons
+// and the radio group have their text for it; a field or the image has none,
+// so it goes by the control's name.
+void TForm::nameForAccessibility() {
+  for (const auto& control : controls_) {
+    QWidget* w = WidgetOf(*control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    if (accessible && accessible->text(QAccessible::Name).isEmpty()) w->setAccessibleName(ToQString(control->Name()));
+  }
+}
+
 void TForm::Show() {
   QScrollArea& frame = *window_->frame;
   if (!shown_) {
+    nameForAccessibility();
     QRect extent;
     for (QObject* child : window_->client->children())
       if (auto* w = qobject_cast<QWidget*>(child)) extent |= w->geometry();
@@ -97,10 +139,6 @@ void TForm::Show() {
   if (!shown_) {
     shown_ = true;
     applyTabOrder();
-    if (window_->outer.isValid()) {
-      const QRect outer = window_->outer;
-      SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
-    }
   }
 }
 

@@ -50,6 +50,7 @@ class TForm : public TComponent {
   friend QWidget* WidgetOf(const TForm& form);
   QWidget* client() const;
   void applyTabOrder();
+  void nameForAccessibility();
 
   struct Window;
   std::unique_ptr<Window> window_;

@@ -1,5 +1,7 @@
 #include "TImage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,13 +38,22 @@ class ImageView : public QWidget {
   const std::unique_ptr<TBitmap>& bitmap_;
 };
 
+// Screen readers see the surface as a picture, not as an empty panel.
+QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
+  auto* view = dynamic_cast<ImageView*>(object);
+  return view ? new QAccessibleWidget(view, QAccessible::Graphic) : nullptr;  // Qt owns it
+}
+
 int DevicePixels(int logical, qreal ratio) {
   return static_cast<int>(std::lround(logical * ratio));
 }
 
 }  // namespace
 
-TImage::TImage(TForm& parent) : TControl(parent, std::make_unique<ImageView>(bitmap_)) {}
+TImage::TImage(TForm& parent) : TControl(parent, std::make_unique<ImageView>(bitmap_)) {
+  static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImage), true);
+  (void)factoryInstalled;
+}
 
 TImage::~TImage() = default;
 
