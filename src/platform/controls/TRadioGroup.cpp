@@ -14,6 +14,8 @@ TRadioGroup::TRadioGroup(TForm& parent) : TControl(parent, std::make_unique<QGro
   // The items share the frame's height evenly, like a column of equal rows.
   auto* column = new QVBoxLayout(box);  // owned by box
   column->setSpacing(0);
+  // Narrow insets, so that an item's text has the width of the frame.
+  column->setContentsMargins(8, 2, 2, 2);
   group_ = new QButtonGroup(box);  // owned by box
   group_->setExclusive(true);
   QObject::connect(group_, &QButtonGroup::buttonToggled, box, [this] { updateTabStop(); });
