@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 
 #include "Int128.h"
 
@@ -36,8 +37,8 @@
 // evaluations on average and never more than about 2000 in the shapes
 // measured, up to the int64 range.
 //
-// W is the unsigned type that evaluates the tests: unsigned __int128 when a
-// and b are at most 2^31, UInt320 beyond.
+// W is the unsigned type that evaluates the tests: std::uint64_t when a and b
+// are at most 2^15, unsigned __int128 up to 2^31, UInt320 beyond.
 template <class W>
 class QuadrantPath {
  public:
@@ -59,6 +60,9 @@ class QuadrantPath {
     std::uint64_t last = 0;
   };
 
+  // The sizes up to which every test term fits in 64 bits (a^2 b^2 <= 2^60,
+  // TxSum below 2^62) and in 128 bits.
+  static constexpr std::uint64_t kMaxSmallSize = std::uint64_t{1} << 15;
   static constexpr std::uint64_t kMaxFastSize = std::uint64_t{1} << 31;
 
   QuadrantPath(std::uint64_t a, std::uint64_t b)
@@ -70,7 +74,11 @@ class QuadrantPath {
         lastRow_(b / 2),
         a2_(Square(a)),
         b2_(Square(b)),
-        a2b2_(a2_ * b2_) {
+        a2b2_(a2_ * b2_),
+        b_(b),
+        bSquared_(static_cast<UInt128>(b) * b),
+        a2Approx_(Approx(static_cast<UInt128>(a) * a)),
+        b2Approx_(Approx(bSquared_)) {
     assert(a >= 2 && b >= 2);
   }
 
@@ -80,8 +88,9 @@ class QuadrantPath {
   static State Start() { return {}; }
 
   // The run of row j for the walk entering it in `state`; moves `state` on to
-  // the next row.
-  Run Step(State& state, std::uint64_t j) const {
+  // the next row. The run is looked for at about `length` columns first: the
+  // length of the run before, when the rows are walked in turn.
+  Run Step(State& state, std::uint64_t j, std::uint64_t length = 1) const {
     switch (state.phase) {
       case Phase::kDone:
         return j < lastRow_ ? Run{true, lastColumn_, lastColumn_} : Run{};
@@ -92,7 +101,7 @@ class QuadrantPath {
         break;
     }
     const std::uint64_t x = state.column;
-    const std::uint64_t m = FirstTy(x, j);
+    const std::uint64_t m = FirstTy(x, TyRow(j), length);
     if (m > mainColumns_) {
       // No step away from the middle in the main columns: out to the centre.
       state = oddWidth_ ? Done(j) : LeaveCentre(j);
@@ -200,16 +209,86 @@ class QuadrantPath {
   }
 
   // The tests, exposed for the tests of this class.
-  bool Ty(std::uint64_t i, std::uint64_t j) const {
-    assert(i <= lastColumn_ && j <= lastRow_);
-    const Int128 p = static_cast<Int128>(a_) - 2 - 2 * static_cast<Int128>(i);
-    const UInt128 q1 = 2 * static_cast<UInt128>(j) + 1 + oddRows_;
-    return b2_ * Square(Abs(p)) + a2_ * (Square(q1) + W(1)) <= a2b2_;
-  }
-  bool Tx(std::uint64_t i, std::uint64_t j) const { return TxSum(i, j) >= a2b2_; }
+  bool Ty(std::uint64_t i, std::uint64_t j) const { return TyIn(i, TyRow(j)); }
+  bool Tx(std::uint64_t i, std::uint64_t j) const { return TxIn(i, TxRow(j)); }
 
  private:
-  static W Square(UInt128 v) { return W(v) * W(v); }
+  // A test with the terms of the row moved to the right-hand side, which then
+  // serves the whole row:
+  //   Ty: b^2 P^2             <= a^2 (b^2 - (Q - 1)^2 - 1)
+  //   Tx: b^2 ((P + 1)^2 + 1) >= a^2 (b^2 - Q^2)
+  // Where the bracket would fall below zero, the row alone decides the test;
+  // elsewhere it is exact in 128 bits, since b < 2^64.
+  struct RowBound {
+    bool decided = false;
+    bool result = false;  // if decided
+    W limit{};
+    double approx = 0;  // the limit in double precision, for the wide type
+  };
+
+  RowBound TyRow(std::uint64_t j) const {
+    assert(j <= lastRow_);
+    const UInt128 q1 = 2 * static_cast<UInt128>(j) + 1 + oddRows_;
+    if (q1 >= b_) return {true, false};  // then (Q - 1)^2 + 1 > b^2
+    return Limit(bSquared_ - q1 * q1 - 1);
+  }
+  RowBound TxRow(std::uint64_t j) const {
+    assert(j <= lastRow_);
+    const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
+    if (q >= b_) return {true, true};
+    return Limit(bSquared_ - q * q);
+  }
+  RowBound Limit(UInt128 bracket) const {
+    RowBound row{false, false, a2_ * W(bracket)};
+    if constexpr (kWide) row.approx = a2Approx_ * Approx(bracket);
+    return row;
+  }
+
+  // The wide type's products are slow. Where the column's side and the limit
+  // differ by more than a relative 2^-46 in double precision, whose rounding
+  // stays below 2^-49 on either side, that already tells which one is larger;
+  // only closer calls are multiplied out.
+  static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
+  static constexpr double kMargin = 64 * std::numeric_limits<double>::epsilon();  // 2^-46
+
+  // v in double precision: three roundings at most.
+  static double Approx(UInt128 v) {
+    return static_cast<double>(static_cast<std::uint64_t>(v >> 64)) * 18446744073709551616.0 +
+           static_cast<double>(static_cast<std::uint64_t>(v));
+  }
+
+  bool TyIn(std::uint64_t i, const RowBound& row) const {
+    assert(i <= lastColumn_);
+    if (row.decided) return row.result;
+    const UInt128 p = Abs(static_cast<Int128>(a_) - 2 - 2 * static_cast<Int128>(i));  // below 2^64
+    if constexpr (kWide) {
+      const double pd = static_cast<double>(static_cast<std::uint64_t>(p));
+      const double column = b2Approx_ * (pd * pd);
+      if (column < row.approx * (1 - kMargin)) return true;
+      if (column > row.approx * (1 + kMargin)) return false;
+    }
+    return b2_ * Square(p) <= row.limit;
+  }
+  bool TxIn(std::uint64_t i, const RowBound& row) const {
+    assert(i <= lastColumn_);
+    if (row.decided) return row.result;
+    const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));  // below 2^64
+    if constexpr (kWide) {
+      const double pd = static_cast<double>(static_cast<std::uint64_t>(p1));
+      const double column = b2Approx_ * (pd * pd + 1);
+      if (column > row.approx * (1 + kMargin)) return true;
+      if (column < row.approx * (1 - kMargin)) return false;
+    }
+    return b2_ * (Square(p1) + W(1)) >= row.limit;
+  }
+
+  static W Square(UInt128 v) {
+    // Below 2^64 the square is exact in 128 bits, which the wide type need not multiply.
+    if constexpr (sizeof(W) > sizeof(UInt128)) {
+      if (v >> 64 == 0) return W(v * v);
+    }
+    return W(v) * W(v);
+  }
   static UInt128 Abs(Int128 v) { return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v); }
 
   W TxSum(std::uint64_t i, std::uint64_t j) const {
@@ -246,21 +325,42 @@ class QuadrantPath {
     return lo;
   }
 
-  // The first main column at or right of x where Ty holds in row j, or
-  // mainColumns_ + 1.
-  std::uint64_t FirstTy(std::uint64_t x, std::uint64_t j) const {
-    if (x > mainColumns_ || Ty(x, j)) return x;
-    return FirstTrue(x + 1, mainColumns_ + 1, [&](std::uint64_t i) { return Ty(i, j); });
+  // The first main column at or right of x where Ty holds in the row, or
+  // mainColumns_ + 1. Neighbouring rows have runs of about the same length,
+  // so the search starts at x + length - 1 and gallops away from there: a
+  // row costs the log of how much its run differs from that, not of the
+  // quadrant's width.
+  std::uint64_t FirstTy(std::uint64_t x, const RowBound& row, std::uint64_t length = 1) const {
+    if (x > mainColumns_) return x;
+    const auto ty = [&](std::uint64_t i) { return TyIn(i, row); };
+    const std::uint64_t guess = x + std::min(length > 0 ? length - 1 : 0, mainColumns_ - x);
+    if (ty(guess)) {
+      std::uint64_t holds = guess;  // the first column known to pass Ty
+      for (std::uint64_t step = 1; step <= holds - x; step *= 2) {
+        const std::uint64_t probe = holds - step;
+        if (!ty(probe)) return FirstTrue(probe + 1, holds, ty);
+        holds = probe;
+      }
+      return FirstTrue(x, holds, ty);
+    }
+    std::uint64_t fails = guess;  // the last column known to fail Ty
+    for (std::uint64_t step = 1; step <= mainColumns_ - fails; step *= 2) {
+      const std::uint64_t probe = fails + step;
+      if (ty(probe)) return FirstTrue(fails + 1, probe, ty);
+      fails = probe;
+    }
+    return FirstTrue(fails + 1, mainColumns_ + 1, ty);
   }
   std::uint64_t FirstNoTx(std::uint64_t j) const {
-    return FirstTrue(0, mainColumns_ + 1, [&](std::uint64_t i) { return !Tx(i, j); });
+    const RowBound row = TxRow(j);
+    return FirstTrue(0, mainColumns_ + 1, [&](std::uint64_t i) { return !TxIn(i, row); });
   }
 
   // From the bounds on the entry column of row `from` (from >= 1), follows
   // the walks from both bounds for a few rows, no further than row `limit`.
   // Where they meet, the walk is known: true with its state and row.
   bool Probe(std::uint64_t from, std::uint64_t limit, State& state, std::uint64_t& row) const {
-    const std::uint64_t a = FirstTy(0, from - 1);
+    const std::uint64_t a = FirstTy(0, TyRow(from - 1));
     const std::uint64_t b = FirstNoTx(from - 1);
     if (b > mainColumns_) return false;  // the walk may have left the main columns
     State low = Main(std::min(a + 1, b));
@@ -291,4 +391,8 @@ class QuadrantPath {
   W a2_;
   W b2_;
   W a2b2_;
+  std::uint64_t b_;
+  UInt128 bSquared_;
+  double a2Approx_;
+  double b2Approx_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "Int128.h"
 #include "QuadrantPath.h"
@@ -16,25 +17,123 @@ std::uint32_t* Row(const Surface& surface, Int128 y) {
   return surface.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width);
 }
 
+// Four pixels stored at once; memcpy keeps it free of alignment and aliasing
+// assumptions and compiles to one 16-byte store.
+struct Quad {
+  std::uint32_t pixels[4];
+};
+
+void Put(std::uint32_t* at, const Quad& quad) { std::memcpy(at, quad.pixels, sizeof quad.pixels); }
+
+// Sets n pixels from p on. Ellipse rows are mostly short, so the ends are
+// covered by stores that overlap instead of a loop of single pixels, and the
+// short lengths need no loop at all.
+void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+  if (n < 4) {
+    if (n == 0) return;
+    p[0] = color;
+    p[n / 2] = color;
+    p[n - 1] = color;
+    return;
+  }
+  const Quad quad{{color, color, color, color}};
+  if (n <= 8) {
+    Put(p, quad);
+    Put(p + n - 4, quad);
+    return;
+  }
+  std::uint32_t* const last = p + n - 8;
+  for (; p < last; p += 8) {
+    Put(p, quad);
+    Put(p + 4, quad);
+  }
+  Put(last, quad);
+  Put(last + 4, quad);
+}
+
 // Sets the pixels x1 .. x2 (both included) of the row that lie on the surface.
 void Span(const Surface& surface, std::uint32_t* row, Int128 x1, Int128 x2, std::uint32_t color) {
   x1 = std::max<Int128>(x1, 0);
   x2 = std::min<Int128>(x2, surface.width - 1);
   if (x1 > x2) return;
-  std::fill(row + static_cast<std::size_t>(x1), row + static_cast<std::size_t>(x2) + 1, color);
+  Fill(row + static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1) + 1, color);
 }
 
-// The row y of an ellipse outline: the quadrant's run mirrored to both sides,
-// the pixels strictly between the outermost ones in the brush colour.
-template <class Run>
-void EllipseRow(const Surface& surface, Int128 y, Int128 left, Int128 right, const Run& run, std::uint32_t pen,
-                std::uint32_t brush) {
-  std::uint32_t* row = Row(surface, y);
-  const Int128 first = static_cast<Int128>(run.first);
-  const Int128 last = static_cast<Int128>(run.last);
-  Span(surface, row, left + first + 1, right - first - 1, brush);
-  Span(surface, row, left + first, left + last, pen);
-  Span(surface, row, right - last, right - first, pen);
+// The rows y1 below and y2 above the middle that share one row of the
+// quadrant (the same row once where they meet): its run first .. last
+// mirrored to both sides in the pen colour, the pixels between the outermost
+// ones in the brush colour. The brush only sets those between the two runs:
+// the pen would cover the rest again. Every pixel named here lies in the
+// box, so int64 holds them all.
+void EllipseRows(const Surface& surface, std::int64_t y1, std::int64_t y2, std::int64_t left, std::int64_t right,
+                 std::int64_t first, std::int64_t last, std::uint32_t pen, std::uint32_t brush) {
+  const bool below = y1 >= 0 && y1 < surface.height;
+  const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
+  if (!below && !above) return;
+  const auto piece = [&](std::int64_t from, std::int64_t to, std::uint32_t color) {
+    from = std::max<std::int64_t>(from, 0);
+    to = std::min<std::int64_t>(to, surface.width - 1);
+    if (from > to) return;
+    const std::size_t n = static_cast<std::size_t>(to - from) + 1;
+    if (below) Fill(Row(surface, y1) + static_cast<std::size_t>(from), n, color);
+    if (above) Fill(Row(surface, y2) + static_cast<std::size_t>(from), n, color);
+  };
+  piece(left + first, left + last, pen);
+  piece(left + last + 1, right - last - 1, brush);
+  piece(right - last, right - first, pen);
+}
+
+// The same outline and fill for boxes not much larger than the surface, by
+// Zingl's loop itself: a few additions for each pixel of the quadrant, which
+// costs less than finding each row afresh and stays bounded by the
+// surface's size. a, b >= 2 and at most QuadrantPath's small size.
+void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
+                   std::uint32_t pen, std::uint32_t brush) {
+  const std::int64_t right = left + a;
+  const std::int64_t lower = top + (b + 1) / 2;  // row of j = 0 below
+  const std::int64_t upper = lower - (b & 1);    // and above
+  struct Run {
+    std::int64_t row = -1;  // j, or -1 before the first state
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+  } run;
+  const auto flush = [&] {
+    EllipseRows(surface, lower + run.row, upper - run.row, left, right, run.first, run.last, pen, brush);
+  };
+  // Plots the state (i, j); false once no later row can be visible.
+  const auto put = [&](std::int64_t i, std::int64_t j) {
+    if (j == run.row) {
+      run.last = i;  // the walk only moves right within a row
+      return true;
+    }
+    if (run.row >= 0) flush();
+    run = {j, i, i};
+    return lower + j < surface.height || upper - j >= 0;
+  };
+
+  const std::int64_t b1 = b & 1;
+  std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
+  std::int64_t err = dx + dy + b1 * a * a;
+  std::int64_t i = 0, j = 0;
+  do {
+    if (!put(i, j)) return;
+    const std::int64_t e2 = 2 * err;
+    const bool yStep = e2 <= dy;
+    if (yStep) {
+      ++j;
+      dy += 8 * a * a;
+      err += dy;
+    }
+    if (e2 >= dx || !yStep) {
+      ++i;
+      dx += 8 * b * b;
+      err += dx;
+    }
+  } while (2 * i <= a);
+  for (; 2 * j + b1 < b; ++j) {  // the tip of a flat ellipse
+    if (!put(i - 1, j)) return;
+  }
+  flush();
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
@@ -68,13 +167,14 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
   }
   for (int k = 0; k < count; ++k) {
     auto state = path.Enter(static_cast<std::uint64_t>(ranges[k].first));
+    std::uint64_t length = 1;  // of the run before, where the next one is looked for first
     for (Int128 j = ranges[k].first; j <= ranges[k].last; ++j) {
-      const auto run = path.Step(state, static_cast<std::uint64_t>(j));
+      const auto run = path.Step(state, static_cast<std::uint64_t>(j), length);
       if (!run.present) continue;
-      const Int128 y1 = lower + j;
-      const Int128 y2 = upper - j;
-      if (y1 >= 0 && y1 < height) EllipseRow(surface, y1, left, right, run, pen, brush);
-      if (y2 != y1 && y2 >= 0 && y2 < height) EllipseRow(surface, y2, left, right, run, pen, brush);
+      length = run.last - run.first + 1;
+      EllipseRows(surface, static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j), left,
+                  static_cast<std::int64_t>(right), static_cast<std::int64_t>(run.first),
+                  static_cast<std::int64_t>(run.last), pen, brush);
     }
   }
 }
@@ -154,6 +254,7 @@ void FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int
   const std::int64_t right = std::min<std::int64_t>(std::max(x1, x2), surface.width);
   const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
   const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), surface.height);
+  if (left >= right) return;  // right - 1 could leave int64 otherwise
   for (std::int64_t y = top; y < bottom; ++y) Span(surface, Row(surface, y), left, right - 1, color);
 }
 
@@ -173,7 +274,16 @@ void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int6
   if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return;
   const std::uint64_t a = w - 1;
   const std::uint64_t b = h - 1;
-  if (a <= QuadrantPath<UInt128>::kMaxFastSize && b <= QuadrantPath<UInt128>::kMaxFastSize) {
+  constexpr std::uint64_t kSmall = QuadrantPath<std::uint64_t>::kMaxSmallSize;
+  // Walking costs a + b steps at most: fine while that is a few times what
+  // the surface shows.
+  const std::uint64_t walkable =
+      4 * (static_cast<std::uint64_t>(surface.width) + static_cast<std::uint64_t>(surface.height));
+  if (a <= kSmall && b <= kSmall && a + b <= walkable) {
+    WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
+  } else if (a <= kSmall && b <= kSmall) {
+    EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
+  } else if (a <= QuadrantPath<UInt128>::kMaxFastSize && b <= QuadrantPath<UInt128>::kMaxFastSize) {
     EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
   } else {
     EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);

@@ -7,8 +7,8 @@
 // Conventions, the same for every function here:
 // - Coordinates are 64-bit integers; pixel (x, y) is the one whose centre is
 //   at (x, y), x to the right, y down. Any int64 value is allowed, and no
-//   intermediate result overflows: differences and products are taken in 128
-//   bits or wider.
+//   intermediate result overflows: differences and products that could leave
+//   64 bits are taken in 128 bits or wider.
 // - Clipping only drops the pixels outside the surface, it never moves one:
 //   the visible pixels are exactly those of the same drawing on an unbounded
 //   surface. The work follows the visible pixels; points far outside cost no
@@ -36,7 +36,9 @@
 // the loop that completes the tips of flat ellipses stays. In each row with
 // outline pixels, the pixels strictly between its leftmost and rightmost
 // outline pixel take the brush colour, then the outline pixels the pen colour.
-// See QuadrantPath.h for how a row of the outline is found without walking.
+// Boxes up to a few times the surface's size are walked as Zingl's loop
+// walks them; for larger ones, QuadrantPath.h tells how a row of the outline
+// is found without walking.
 namespace raster {
 
 // Rows of `width` pixels one after another, `height` rows. A surface with no

@@ -33,6 +33,7 @@ class UInt320 {
   }
 
   friend constexpr UInt320 operator*(const UInt320& x, const UInt320& y) {
+    if (x.Fits128() && y.Fits128()) return Product(x.Low128(), y.Low128());
     UInt320 product;
     for (std::size_t i = 0; i < kLimbs; ++i) {
       if (x.limbs_[i] == 0) continue;
@@ -57,5 +58,24 @@ class UInt320 {
 
  private:
   static constexpr std::size_t kLimbs = 5;
+
+  constexpr bool Fits128() const { return (limbs_[2] | limbs_[3] | limbs_[4]) == 0; }
+  constexpr UInt128 Low128() const { return static_cast<UInt128>(limbs_[1]) << 64 | limbs_[0]; }
+
+  // The product of two 128-bit values, the usual case: four partial
+  // products instead of the general loop.
+  static constexpr UInt320 Product(UInt128 x, UInt128 y) {
+    const UInt128 x0 = static_cast<std::uint64_t>(x), x1 = x >> 64;
+    const UInt128 y0 = static_cast<std::uint64_t>(y), y1 = y >> 64;
+    const UInt128 low = x0 * y0, cross1 = x0 * y1, cross2 = x1 * y0, high = x1 * y1;
+    const UInt128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+    // The top half of a product below 2^256: no carry out of it.
+    const UInt128 top = high + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+    UInt320 product;
+    product.limbs_ = {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
+                      static_cast<std::uint64_t>(top), static_cast<std::uint64_t>(top >> 64), 0};
+    return product;
+  }
+
   std::array<std::uint64_t, kLimbs> limbs_{};
 };

@@ -1,0 +1,78 @@
+// Our canvas, the undo and the start-up against their peers: QPainter,
+// std::fill, drawing one by one and a minimal Qt program. Prints one table;
+// exits non-zero only when a row could not be measured, never for a goal.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "Rows.h"
+#include "TApplication.h"
+
+namespace {
+
+std::string CpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);)
+    if (line.starts_with("model name")) return line.substr(line.find(':') + 2);
+  return "unknown CPU";
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start] [--program PATH] [--minimal PATH]\n"
+               "  --smoke    one sample per side: checks that every row can be measured\n"
+               "  --only     just that group of rows\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool smoke = false;
+  std::string only;
+  StartPrograms programs{ZEICHNEN_PROGRAM, MINIMAL_WINDOW};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--smoke") {
+      smoke = true;
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
+      if (only != "canvas" && only != "undo" && only != "start") return Usage();
+    } else if (arg == "--program" && i + 1 < argc) {
+      programs.program = argv[++i];
+    } else if (arg == "--minimal" && i + 1 < argc) {
+      programs.minimal = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  // The undo row draws on the program's image control.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TApplication application;
+  Application = &application;
+  Application->Initialize();
+  Application->SetTitle("Zeichnen");
+
+  const Repeats drawing = smoke ? Repeats{1, 0, 0} : Repeats{15, 0.02, 1};
+  const Repeats starts = smoke ? Repeats{1, 0, 0} : Repeats{21, 0, 1};
+  std::vector<Row> rows;
+  const auto add = [&rows](std::vector<Row> group) {
+    for (Row& row : group) rows.push_back(std::move(row));
+  };
+  if (only.empty() || only == "canvas") add(CanvasRows(drawing));
+  if (only.empty() || only == "undo") add(UndoRows(drawing));
+  if (only.empty() || only == "start") add(StartRows(starts, programs));
+
+  std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
+  std::printf("medians of %d samples per side (%d for the start-up), taken in turns; ratio = ours / peer%s\n\n",
+              drawing.samples, starts.samples, smoke ? " (smoke run: timings mean nothing)" : "");
+  PrintTable(stdout, rows);
+  Application = nullptr;
+  for (const Row& row : rows)
+    if (row.failed) return 1;
+  return 0;
+}
