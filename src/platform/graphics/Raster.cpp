@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Int128.h"
@@ -25,30 +26,47 @@ struct Quad {
 
 void Put(std::uint32_t* at, const Quad& quad) { std::memcpy(at, quad.pixels, sizeof quad.pixels); }
 
+// Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
+// stores starting on a 16-byte boundary, so that none of them straddles two
+// cache lines.
+void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+  const Quad quad{{color, color, color, color}};
+  std::uint32_t* const end = p + n;
+  if (n > 16) {
+    Put(p, quad);
+    // The next boundary after p, at most 4 pixels on: pixels are 4-byte aligned.
+    const std::uintptr_t past = reinterpret_cast<std::uintptr_t>(p) % sizeof quad;
+    std::uint32_t* q = p + (sizeof quad - past) / sizeof *p;
+    for (; q < end - 16; q += 16) {
+      Put(q, quad);
+      Put(q + 4, quad);
+      Put(q + 8, quad);
+      Put(q + 12, quad);
+    }
+    p = end - 16;
+  }
+  Put(p, quad);
+  Put(p + 4, quad);
+  Put(end - 8, quad);
+  Put(end - 4, quad);
+}
+
 // Sets n pixels from p on. Ellipse rows are mostly short, so the ends are
 // covered by stores that overlap instead of a loop of single pixels, and the
 // short lengths need no loop at all.
-void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   if (n < 4) {
     if (n == 0) return;
     p[0] = color;
     p[n / 2] = color;
     p[n - 1] = color;
-    return;
-  }
-  const Quad quad{{color, color, color, color}};
-  if (n <= 8) {
+  } else if (n <= 8) {
+    const Quad quad{{color, color, color, color}};
     Put(p, quad);
     Put(p + n - 4, quad);
-    return;
+  } else {
+    FillLong(p, n, color);
   }
-  std::uint32_t* const last = p + n - 8;
-  for (; p < last; p += 8) {
-    Put(p, quad);
-    Put(p + 4, quad);
-  }
-  Put(last, quad);
-  Put(last + 4, quad);
 }
 
 // Sets the pixels x1 .. x2 (both included) of the row that lie on the surface.
@@ -59,29 +77,44 @@ void Span(const Surface& surface, std::uint32_t* row, Int128 x1, Int128 x2, std:
   Fill(row + static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1) + 1, color);
 }
 
-// The rows y1 below and y2 above the middle that share one row of the
-// quadrant (the same row once where they meet): its run first .. last
-// mirrored to both sides in the pen colour, the pixels between the outermost
-// ones in the brush colour. The brush only sets those between the two runs:
-// the pen would cover the rest again. Every pixel named here lies in the
-// box, so int64 holds them all.
-void EllipseRows(const Surface& surface, std::int64_t y1, std::int64_t y2, std::int64_t left, std::int64_t right,
-                 std::int64_t first, std::int64_t last, std::uint32_t pen, std::uint32_t brush) {
-  const bool below = y1 >= 0 && y1 < surface.height;
-  const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
-  if (!below && !above) return;
-  const auto piece = [&](std::int64_t from, std::int64_t to, std::uint32_t color) {
-    from = std::max<std::int64_t>(from, 0);
-    to = std::min<std::int64_t>(to, surface.width - 1);
+// The rows of one ellipse: its box's columns and its colours. The surface is
+// a copy, so that the compiler need not reload its size after every store.
+struct EllipseRows {
+  Surface surface;
+  std::int64_t left;
+  std::int64_t right;
+  std::uint32_t pen;
+  std::uint32_t brush;
+
+  // The rows y1 below and y2 above the middle that share one row of the
+  // quadrant (the same row once where they meet): its run first .. last
+  // mirrored to both sides in the pen colour, the pixels between the
+  // outermost ones in the brush colour. The brush goes under the whole row
+  // and the pen's runs over its ends: they are short except in the few rows
+  // at the tips, so setting their pixels twice costs less than cutting the
+  // row into pieces. Both rows take the same columns, clipped once. Every
+  // pixel named here lies in the box, so int64 holds them all.
+  void Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
+    const bool below = y1 >= 0 && y1 < surface.height;
+    const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
+    if (!below && !above) return;
+    // first <= last <= a / 2: the left run ends left of the right run's outer
+    // end and the right run starts right of the left run's outer end.
+    const std::int64_t from = std::max<std::int64_t>(left + first, 0);
+    const std::int64_t to = std::min<std::int64_t>(right - first, surface.width - 1);
     if (from > to) return;
-    const std::size_t n = static_cast<std::size_t>(to - from) + 1;
-    if (below) Fill(Row(surface, y1) + static_cast<std::size_t>(from), n, color);
-    if (above) Fill(Row(surface, y2) + static_cast<std::size_t>(from), n, color);
-  };
-  piece(left + first, left + last, pen);
-  piece(left + last + 1, right - last - 1, brush);
-  piece(right - last, right - first, pen);
-}
+    const std::int64_t leftRunEnd = std::min(left + last, to);
+    const std::int64_t rightRunStart = std::max(right - last, from);
+    const auto row = [&](std::int64_t y) {
+      std::uint32_t* const p = Row(surface, y);
+      Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
+      if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
+      if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
+    };
+    if (below) row(y1);
+    if (above) row(y2);
+  }
+};
 
 // The same outline and fill for boxes not much larger than the surface, by
 // Zingl's loop itself: a few additions for each pixel of the quadrant, which
@@ -89,51 +122,46 @@ void EllipseRows(const Surface& surface, std::int64_t y1, std::int64_t y2, std::
 // surface's size. a, b >= 2 and at most QuadrantPath's small size.
 void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
                    std::uint32_t pen, std::uint32_t brush) {
-  const std::int64_t right = left + a;
+  const EllipseRows rows{surface, left, left + a, pen, brush};
   const std::int64_t lower = top + (b + 1) / 2;  // row of j = 0 below
   const std::int64_t upper = lower - (b & 1);    // and above
-  struct Run {
-    std::int64_t row = -1;  // j, or -1 before the first state
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-  } run;
-  const auto flush = [&] {
-    EllipseRows(surface, lower + run.row, upper - run.row, left, right, run.first, run.last, pen, brush);
-  };
-  // Plots the state (i, j); false once no later row can be visible.
-  const auto put = [&](std::int64_t i, std::int64_t j) {
-    if (j == run.row) {
-      run.last = i;  // the walk only moves right within a row
-      return true;
-    }
-    if (run.row >= 0) flush();
-    run = {j, i, i};
-    return lower + j < surface.height || upper - j >= 0;
-  };
+  // False once neither row j nor any later one is visible.
+  const auto visible = [&](std::int64_t j) { return lower + j < surface.height || upper - j >= 0; };
 
   const std::int64_t b1 = b & 1;
   std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
   std::int64_t err = dx + dy + b1 * a * a;
   std::int64_t i = 0, j = 0;
-  do {
-    if (!put(i, j)) return;
-    const std::int64_t e2 = 2 * err;
-    const bool yStep = e2 <= dy;
-    if (yStep) {
-      ++j;
-      dy += 8 * a * a;
-      err += dy;
-    }
-    if (e2 >= dx || !yStep) {
-      ++i;
-      dx += 8 * b * b;
-      err += dx;
-    }
+  std::int64_t row = 0;
+  do {  // one row of the quadrant a turn: its states (first, j) .. (last, j)
+    row = j;
+    if (!visible(row)) return;
+    const std::int64_t first = i;
+    std::int64_t last = i;
+    bool yStep = false;
+    do {
+      last = i;
+      const std::int64_t e2 = 2 * err;
+      yStep = e2 <= dy;
+      if (yStep) {
+        ++j;
+        dy += 8 * a * a;
+        err += dy;
+      }
+      if (e2 >= dx || !yStep) {
+        ++i;
+        dx += 8 * b * b;
+        err += dx;
+      }
+    } while (!yStep && 2 * i <= a);
+    rows.Draw(lower + row, upper - row, first, last);
   } while (2 * i <= a);
-  for (; 2 * j + b1 < b; ++j) {  // the tip of a flat ellipse
-    if (!put(i - 1, j)) return;
+  // The tip of a flat ellipse, in the rows after the last one walked; the
+  // walk's own last row already ends in column i - 1.
+  for (j = row + 1; 2 * j + b1 < b; ++j) {
+    if (!visible(j)) return;
+    rows.Draw(lower + j, upper - j, i - 1, i - 1);
   }
-  flush();
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
@@ -142,7 +170,7 @@ template <class W>
 void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
                     std::uint32_t pen, std::uint32_t brush) {
   const QuadrantPath<W> path(a, b);
-  const Int128 right = static_cast<Int128>(left) + a;
+  const EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
   const Int128 lower = static_cast<Int128>(top) + (static_cast<Int128>(b) + 1) / 2;  // row of j = 0 below
   const Int128 upper = lower - static_cast<Int128>(b & 1);                           // and above
   const Int128 height = surface.height;
@@ -172,9 +200,8 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
       const auto run = path.Step(state, static_cast<std::uint64_t>(j), length);
       if (!run.present) continue;
       length = run.last - run.first + 1;
-      EllipseRows(surface, static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j), left,
-                  static_cast<std::int64_t>(right), static_cast<std::int64_t>(run.first),
-                  static_cast<std::int64_t>(run.last), pen, brush);
+      rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
+                static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last));
     }
   }
 }
