@@ -19,19 +19,25 @@ class ImageView : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (!bitmap_) return;
     const TBitmap& bitmap = *bitmap_;
-    // The bitmap's pixels carry no alpha; Qt's RGB32 wants it set.
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      const std::uint32_t* source = bitmap.ScanLine(y);
+    // Only the part to repaint, in bitmap pixels; the bitmap's pixels carry
+    // no alpha, and Qt's RGB32 wants it set.
+    const qreal ratio = devicePixelRatioF();
+    const QRect wanted = QRectF(QRectF(event->rect()).topLeft() * ratio, QRectF(event->rect()).size() * ratio)
+                             .toAlignedRect()
+                             .intersected(QRect(0, 0, bitmap.Width(), bitmap.Height()));
+    if (wanted.isEmpty()) return;
+    QImage image(wanted.size(), QImage::Format_RGB32);
+    for (int y = 0; y < wanted.height(); ++y) {
+      const std::uint32_t* source = bitmap.ScanLine(wanted.top() + y) + wanted.left();
       auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < bitmap.Width(); ++x) target[x] = 0xFF000000u | source[x];
+      for (int x = 0; x < wanted.width(); ++x) target[x] = 0xFF000000u | source[x];
     }
-    image.setDevicePixelRatio(devicePixelRatioF());
+    image.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), image);
+    painter.drawImage(QPointF(wanted.topLeft()) / ratio, image);
   }
 
  private:
