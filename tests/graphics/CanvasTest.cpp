@@ -116,3 +116,33 @@ TEST(Canvas, UsesThePenAndBrushColoursOfTheMoment) {
 }
 
 }  // namespace
+
+// Rectangles at the ends of the coordinate range: empty ones paint nothing,
+// and nothing on the way overflows (the fuzzer found a fill at INT64_MIN
+// that painted a whole row).
+struct FarFill {
+  const char* name;
+  TRect rect;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const FarFill& row, std::ostream* os) { *os << row.name; }
+
+class FarFillRect : public ::testing::TestWithParam<FarFill> {};
+
+TEST_P(FarFillRect, FillsExactlyItsClippedRectangle) {
+  TBitmap bitmap(4, 3);
+  bitmap.Canvas().Brush().Color = clBlack;
+  bitmap.Canvas().FillRect(GetParam().rect);
+  EXPECT_TRUE(BitmapsEqual(*BitmapFromRows(GetParam().expected), bitmap));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, FarFillRect,
+    ::testing::Values(FarFill{"EmptyAtMinimum", {INT64_MIN, 1, INT64_MIN, 2}, {"....", "....", "...."}},
+                      FarFill{"EmptyAtMaximum", {INT64_MAX, 1, INT64_MAX, 2}, {"....", "....", "...."}},
+                      FarFill{"EmptyRowsAtMinimum", {0, INT64_MIN, 4, INT64_MIN}, {"....", "....", "...."}},
+                      FarFill{"WholeRange", {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX}, {"####", "####", "####"}},
+                      FarFill{"ReversedWholeRange", {INT64_MAX, 2, INT64_MIN, 1}, {"....", "####", "...."}},
+                      FarFill{"FromMinimumToOne", {INT64_MIN, 0, 1, 1}, {"#...", "....", "...."}}),
+    [](const auto& row) { return std::string(row.param.name); });
