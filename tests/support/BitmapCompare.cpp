@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -68,6 +69,10 @@ std::unique_ptr<TBitmap> BitmapFromRows(const std::vector<std::string>& rows) {
                                          << expected.Height() << ", actual " << actual.Width() << " x "
                                          << actual.Height();
   }
+  // Equal bitmaps, the common case, cost one comparison of their memory.
+  const auto bytes = static_cast<std::size_t>(expected.Width()) * static_cast<std::size_t>(expected.Height()) *
+                     sizeof(std::uint32_t);
+  if (bytes == 0 || std::memcmp(expected.Bits(), actual.Bits(), bytes) == 0) return ::testing::AssertionSuccess();
   long long differing = 0;
   int firstX = -1;
   int firstY = -1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BitmapCompare.h"
 #include "QtAccess.h"
 #include "Typing.h"
 
@@ -79,42 +80,8 @@ void Window::Draw(const Figure& figure) {
 // The map: ' ' white in both, '#' the same colour in both, '-' only the
 // expected picture has ink, '+' only the surface has it, '?' other colours.
 std::string PictureDifference(const TBitmap& expected, const TBitmap& actual) {
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height()) {
-    return "the surface is " + std::to_string(actual.Width()) + "x" + std::to_string(actual.Height()) +
-           ", expected " + std::to_string(expected.Width()) + "x" + std::to_string(expected.Height());
-  }
-  const auto rowBytes = static_cast<std::size_t>(expected.Width()) * sizeof(std::uint32_t);
-  if (std::memcmp(expected.Bits(), actual.Bits(), rowBytes * static_cast<std::size_t>(expected.Height())) == 0) {
-    return "";
-  }
-  std::size_t count = 0;
-  int left = expected.Width(), top = expected.Height(), right = -1, bottom = -1, firstX = -1, firstY = -1;
-  for (int y = 0; y < expected.Height(); ++y) {
-    for (int x = 0; x < expected.Width(); ++x) {
-      if (expected.Pixel(x, y) == actual.Pixel(x, y)) continue;
-      ++count;
-      if (firstX < 0) firstX = x, firstY = y;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-  }
-  std::string out = std::to_string(count) + " pixels differ within (" + std::to_string(left) + ", " +
-                    std::to_string(top) + ")-(" + std::to_string(right) + ", " + std::to_string(bottom) +
-                    "); around the first, (" + std::to_string(firstX) + ", " + std::to_string(firstY) +
-                    "), '-' only expected, '+' only on the surface:\n";
-  const int x0 = std::max(0, firstX - 20), y0 = std::max(0, firstY - 6);
-  const int x1 = std::min(expected.Width(), x0 + 40), y1 = std::min(expected.Height(), y0 + 12);
-  for (int y = y0; y < y1; ++y) {
-    out += "    |";
-    for (int x = x0; x < x1; ++x) {
-      const TColor e = expected.Pixel(x, y), a = actual.Pixel(x, y);
-      if (e == a) out += e == clWhite ? ' ' : '#';
-      else if (a == clWhite) out += '-';
-      else if (e == clWhite) out += '+';
-      else out += '?';
-    }
-    out += "|\n";
-  }
-  return out;
+  const ::testing::AssertionResult same = BitmapsEqual(expected, actual);
+  return same ? std::string() : same.message();
 }
 
 namespace {
