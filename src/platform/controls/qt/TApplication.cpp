@@ -3,39 +3,43 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMessageBox>
 
-#include "EventGuard.h"
 #include "QtAccess.h"
 #include "QtConvert.h"
 
-TApplication* Application = nullptr;
-
-struct TApplication::Runtime {
+struct TApplication::Impl {
   // Qt keeps references to these for the application's whole life. The
-  // program reads no command line, so Qt gets none either.
+  // program reads no command line, so Qt gets none either; the program's
+  // name stands where the program file would.
   int argc = 1;
-  char name[9] = "zeichnen";
-  char* argv[2] = {name, nullptr};
+  std::string name;
+  char* argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> app;
 };
 
-TApplication::TApplication() : TComponent(nullptr), runtime_(std::make_unique<Runtime>()) {}
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
 
 TApplication::~TApplication() {
   forms_.clear();  // while Qt is still up
-  runtime_.reset();
+  impl_.reset();
+}
+
+void TApplication::SetProgramName(const std::string& name) {
+  programName_ = name;
+  // The desktop entry is named after the program, as is the first part of
+  // the X window class; Wayland takes this as the application id.
+  if (impl_->app) QGuiApplication::setDesktopFileName(ToQString(name));
 }
 
 void TApplication::Initialize() {
-  if (runtime_->app) return;
-  runtime_->app = std::make_unique<QApplication>(runtime_->argc, runtime_->argv);
+  if (impl_->app) return;
+  impl_->name = programName_;
+  impl_->argv[0] = impl_->name.data();
+  impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   // Dialogs and the main form are separate top-level windows; closing the
   // main form must end the loop even while another window is around.
   QApplication::setQuitOnLastWindowClosed(false);
-  // The desktop entry is named after the program file, as is the first part
-  // of the X window class; Wayland takes this as the application id.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(runtime_->name));
+  if (!programName_.empty()) QGuiApplication::setDesktopFileName(ToQString(programName_));
   // A program may embed its icon as the resource MAINICON; every window
   // without an icon of its own shows it.
   if (QFile::exists(QStringLiteral(":/MAINICON"))) QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
@@ -46,19 +50,6 @@ void TApplication::SetTitle(const std::string& title) {
   // The application name, not the display name: Qt would append the display
   // name to every window title.
   QCoreApplication::setApplicationName(ToQString(title));
-}
-
-void RunCreateEvent(TForm& form) {
-  RunGuarded([&form] {
-    if (form.OnCreate) form.OnCreate(&form);
-  });
-}
-
-void TApplication::adoptForm(std::unique_ptr<TForm> form) {
-  TForm& created = *form;
-  forms_.push_back(std::move(form));
-  if (!mainForm_) mainForm_ = &created;
-  RunCreateEvent(created);
 }
 
 namespace {
@@ -78,19 +69,11 @@ class QuitOnClose : public QObject {
 }  // namespace
 
 void TApplication::Run() {
-  if (!mainForm_ || !runtime_->app) return;
+  if (!mainForm_ || !impl_->app) return;
   QWidget* window = WidgetOf(*mainForm_);
   QuitOnClose quit;
   window->installEventFilter(&quit);
   mainForm_->Show();
   QApplication::exec();
   window->removeEventFilter(&quit);
-}
-
-void TApplication::ShowException(const Exception& e) { ShowErrorText(e.Message()); }
-
-void TApplication::ShowErrorText(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, ToQString(title_), ToQString(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
 }

@@ -3,10 +3,11 @@
 #include <QPushButton>
 
 #include "EventGuard.h"
+#include "QtAccess.h"
 #include "QtConvert.h"
 
-TButton::TButton(TForm& parent) : TControl(parent, std::make_unique<QPushButton>()) {
-  auto* button = static_cast<QPushButton*>(widget());
+TButton::TButton(TForm& parent) : TControl(parent, NativeControl(std::make_unique<QPushButton>())) {
+  auto* button = WidgetAs<QPushButton>(*this);
   // Enter must not press a button that merely has the focus.
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
@@ -17,10 +18,6 @@ TButton::TButton(TForm& parent) : TControl(parent, std::make_unique<QPushButton>
   });
 }
 
-void TButton::SetCaption(const std::string& caption) {
-  static_cast<QPushButton*>(widget())->setText(ToQString(caption));
-}
+void TButton::SetCaption(const std::string& caption) { WidgetAs<QPushButton>(*this)->setText(ToQString(caption)); }
 
-std::string TButton::Caption() const {
-  return FromQString(static_cast<QPushButton*>(widget())->text());
-}
+std::string TButton::Caption() const { return FromQString(WidgetAs<QPushButton>(*this)->text()); }

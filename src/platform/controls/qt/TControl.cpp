@@ -7,27 +7,25 @@
 #include "QtConvert.h"
 #include "TForm.h"
 
-struct TControl::Handle {
-  QPointer<QWidget> widget;
-};
+std::unique_ptr<TControl::Impl> NativeControl(std::unique_ptr<QWidget> widget) {
+  auto impl = std::make_unique<TControl::Impl>();
+  impl->widget = widget.release();  // owned by its Qt parent as soon as the control has one
+  return impl;
+}
 
-TControl::TControl(TForm& parent, std::unique_ptr<QWidget> widget)
-    : TComponent(&parent), handle_(std::make_unique<Handle>()) {
-  widget->setParent(parent.client());
-  widget->show();
-  handle_->widget = widget.release();  // now owned by its Qt parent as well
+TControl::TControl(TForm& parent, std::unique_ptr<Impl> impl) : TComponent(&parent), impl_(std::move(impl)) {
+  impl_->widget->setParent(ClientOf(parent));
+  impl_->widget->show();
 }
 
 TControl::~TControl() {
-  delete handle_->widget.data();  // null when the form went first
+  delete impl_->widget.data();  // null when the form went first
 }
 
-QWidget* TControl::widget() const { return handle_->widget.data(); }
-
-QWidget* WidgetOf(const TControl& control) { return control.widget(); }
+QWidget* WidgetOf(const TControl& control) { return control.impl().widget.data(); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  widget()->setGeometry(left, top, width, height);
+  WidgetOf(*this)->setGeometry(left, top, width, height);
 }
 
-void TControl::SetFont(const TFont& font) { ApplyFont(*widget(), font); }
+void TControl::SetFont(const TFont& font) { ApplyFont(*WidgetOf(*this), font); }

@@ -47,21 +47,21 @@ class FormFrame : public QScrollArea {
 
 }  // namespace
 
-struct TForm::Window {
+struct TForm::Impl {
   std::unique_ptr<FormFrame> frame;
   QWidget* client = nullptr;  // owned by frame
 };
 
-TForm::TForm(TComponent* Owner) : TComponent(Owner), window_(std::make_unique<Window>()) {
-  window_->frame = std::make_unique<FormFrame>();
-  QScrollArea& frame = *window_->frame;
+TForm::TForm(TComponent* Owner) : TComponent(Owner), impl_(std::make_unique<Impl>()) {
+  impl_->frame = std::make_unique<FormFrame>();
+  QScrollArea& frame = *impl_->frame;
   frame.setFrameShape(QFrame::NoFrame);
   frame.setFocusPolicy(Qt::NoFocus);  // Tab cycles through the controls alone
   frame.setWidgetResizable(true);
   frame.setAutoFillBackground(true);
   auto client = std::make_unique<QWidget>();
   client->setAutoFillBackground(true);
-  window_->client = client.get();
+  impl_->client = client.get();
   frame.setWidget(client.release());
   // Closing only hides; the application decides what closing its main form means.
   frame.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -71,36 +71,33 @@ TForm::~TForm() {
   controls_.clear();  // before the window that parents their widgets
 }
 
-QWidget* TForm::client() const { return window_->client; }
+QWidget* ClientOf(const TForm& form) { return form.impl().client; }
 
-QWidget* WidgetOf(const TForm& form) { return form.window_->frame.get(); }
+QWidget* WidgetOf(const TForm& form) { return form.impl().frame.get(); }
 
-void TForm::SetCaption(const std::string& caption) { window_->frame->setWindowTitle(ToQString(caption)); }
+void TForm::SetCaption(const std::string& caption) { impl_->frame->setWindowTitle(ToQString(caption)); }
 
-std::string TForm::Caption() const { return FromQString(window_->frame->windowTitle()); }
+std::string TForm::Caption() const { return FromQString(impl_->frame->windowTitle()); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  window_->frame->keepOuterSize(QRect(left, top, width, height));
+  impl_->frame->keepOuterSize(QRect(left, top, width, height));
 }
 
 void TForm::SetColor(TColor color) {
-  for (QWidget* w : {static_cast<QWidget*>(window_->frame.get()), window_->frame->viewport(), window_->client}) {
+  for (QWidget* w : {static_cast<QWidget*>(impl_->frame.get()), impl_->frame->viewport(), impl_->client}) {
     QPalette palette = w->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
     w->setPalette(palette);
   }
 }
 
-void TForm::SetFont(const TFont& font) { ApplyFont(*window_->frame, font); }
+void TForm::SetFont(const TFont& font) { ApplyFont(*impl_->frame, font); }
 
-void TForm::applyTabOrder() {
-  std::vector<TControl*> order;
-  for (const auto& control : controls_)
-    if (control->TabOrder() >= 0) order.push_back(control.get());
-  std::stable_sort(order.begin(), order.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  // A compound control (the radio group) is entered through its parts, which
-  // decide themselves which of them Tab stops at.
+namespace {
+
+// A compound control (the radio group) is entered through its parts, which
+// decide themselves which of them Tab stops at.
+void ApplyTabOrder(const std::vector<TControl*>& order) {
   std::vector<QWidget*> chain;
   for (TControl* control : order) {
     QWidget* w = WidgetOf(*control);
@@ -118,28 +115,30 @@ void TForm::applyTabOrder() {
 // Screen readers announce a control by its accessible name. Labels, buttons
 // and the radio group have their text for it; a field or the image has none,
 // so it goes by the control's name.
-void TForm::nameForAccessibility() {
-  for (const auto& control : controls_) {
+void NameForAccessibility(const std::vector<std::unique_ptr<TControl>>& controls) {
+  for (const auto& control : controls) {
     QWidget* w = WidgetOf(*control);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     if (accessible && accessible->text(QAccessible::Name).isEmpty()) w->setAccessibleName(ToQString(control->Name()));
   }
 }
 
+}  // namespace
+
 void TForm::Show() {
-  QScrollArea& frame = *window_->frame;
+  QScrollArea& frame = *impl_->frame;
   if (!shown_) {
-    nameForAccessibility();
+    NameForAccessibility(controls_);
     QRect extent;
-    for (QObject* child : window_->client->children())
+    for (QObject* child : impl_->client->children())
       if (auto* w = qobject_cast<QWidget*>(child)) extent |= w->geometry();
-    window_->client->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+    impl_->client->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
   }
   frame.show();
   if (!shown_) {
     shown_ = true;
-    applyTabOrder();
+    ApplyTabOrder(tabOrder());
   }
 }
 
-void TForm::Close() { window_->frame->close(); }
+void TForm::Close() { impl_->frame->close(); }

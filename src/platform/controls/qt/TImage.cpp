@@ -6,16 +6,24 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
-#include <cmath>
+
+#include "Layout.h"
+#include "QtAccess.h"
 
 namespace {
 
 // Paints the bitmap 1:1 in device pixels.
 class ImageView : public QWidget {
  public:
-  explicit ImageView(const std::unique_ptr<TBitmap>& bitmap) : bitmap_(bitmap) {
+  ImageView() {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+
+  // Null while the image has no bitmap, and again once it lets go of it.
+  void setBitmap(const TBitmap* bitmap) {
+    bitmap_ = bitmap;
+    update();
   }
 
  protected:
@@ -41,7 +49,7 @@ class ImageView : public QWidget {
   }
 
  private:
-  const std::unique_ptr<TBitmap>& bitmap_;
+  const TBitmap* bitmap_ = nullptr;
 };
 
 // Screen readers see the surface as a picture, not as an empty panel.
@@ -50,28 +58,29 @@ QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
   return view ? new QAccessibleWidget(view, QAccessible::Graphic) : nullptr;  // Qt owns it
 }
 
-int DevicePixels(int logical, qreal ratio) {
-  return static_cast<int>(std::lround(logical * ratio));
-}
-
 }  // namespace
 
-TImage::TImage(TForm& parent) : TControl(parent, std::make_unique<ImageView>(bitmap_)) {
+TImage::TImage(TForm& parent) : TControl(parent, NativeControl(std::make_unique<ImageView>())) {
   static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImage), true);
   (void)factoryInstalled;
 }
 
-TImage::~TImage() = default;
+TImage::~TImage() {
+  if (QWidget* view = WidgetOf(*this)) static_cast<ImageView*>(view)->setBitmap(nullptr);
+}
 
-int TImage::Width() const { return DevicePixels(widget()->width(), widget()->devicePixelRatioF()); }
+int TImage::Width() const {
+  const QWidget* view = WidgetOf(*this);
+  return DevicePixels(view->width(), view->devicePixelRatioF());
+}
 
-int TImage::Height() const { return DevicePixels(widget()->height(), widget()->devicePixelRatioF()); }
+int TImage::Height() const {
+  const QWidget* view = WidgetOf(*this);
+  return DevicePixels(view->height(), view->devicePixelRatioF());
+}
 
-TCanvas& TImage::Canvas() {
-  if (!bitmap_) {
-    bitmap_ = std::make_unique<TBitmap>(Width(), Height());
-    QWidget* view = widget();
-    bitmap_->Canvas().OnChange = [view] { view->update(); };
-  }
-  return bitmap_->Canvas();
+void TImage::showBitmap() {
+  auto* view = WidgetAs<ImageView>(*this);
+  view->setBitmap(bitmap_.get());
+  bitmap_->Canvas().OnChange = [view] { view->update(); };
 }

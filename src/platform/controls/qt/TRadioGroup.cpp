@@ -6,60 +6,73 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "QtAccess.h"
 #include "QtConvert.h"
 
-TRadioGroup::TRadioGroup(TForm& parent) : TControl(parent, std::make_unique<QGroupBox>()) {
-  auto* box = static_cast<QGroupBox*>(widget());
+struct TRadioGroup::Items {
+  QButtonGroup* group = nullptr;  // owned by the group box
+};
+
+namespace {
+
+// Tab enters the group at its selected item (the first when none is), and
+// the arrow keys move between the items.
+void UpdateTabStop(const QButtonGroup& group) {
+  const QList<QAbstractButton*> buttons = group.buttons();
+  QAbstractButton* stop = group.checkedButton();
+  if (!stop && !buttons.isEmpty()) stop = buttons.front();
+  for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+}  // namespace
+
+TRadioGroup::TRadioGroup(TForm& parent)
+    : TControl(parent, NativeControl(std::make_unique<QGroupBox>())), items_(std::make_unique<Items>()) {
+  auto* box = WidgetAs<QGroupBox>(*this);
   box->setFlat(false);
   // The items share the frame's height evenly, like a column of equal rows.
   auto* column = new QVBoxLayout(box);  // owned by box
   column->setSpacing(0);
   // Narrow insets, so that an item's text has the width of the frame.
   column->setContentsMargins(8, 2, 2, 2);
-  group_ = new QButtonGroup(box);  // owned by box
-  group_->setExclusive(true);
-  QObject::connect(group_, &QButtonGroup::buttonToggled, box, [this] { updateTabStop(); });
+  QButtonGroup* group = new QButtonGroup(box);  // owned by box
+  items_->group = group;
+  group->setExclusive(true);
+  QObject::connect(group, &QButtonGroup::buttonToggled, box, [group] { UpdateTabStop(*group); });
 }
 
-// Tab enters the group at its selected item (the first when none is), and
-// the arrow keys move between the items.
-void TRadioGroup::updateTabStop() {
-  const QList<QAbstractButton*> buttons = group_->buttons();
-  QAbstractButton* stop = group_->checkedButton();
-  if (!stop && !buttons.isEmpty()) stop = buttons.front();
-  for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
-}
+TRadioGroup::~TRadioGroup() = default;
 
-void TRadioGroup::SetCaption(const std::string& caption) {
-  static_cast<QGroupBox*>(widget())->setTitle(ToQString(caption));
-}
+void TRadioGroup::SetCaption(const std::string& caption) { WidgetAs<QGroupBox>(*this)->setTitle(ToQString(caption)); }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
-  auto* box = static_cast<QGroupBox*>(widget());
-  for (QAbstractButton* old : group_->buttons()) {
-    group_->removeButton(old);
+  auto* box = WidgetAs<QGroupBox>(*this);
+  QButtonGroup& group = *items_->group;
+  for (QAbstractButton* old : group.buttons()) {
+    group.removeButton(old);
     delete old;
   }
   int id = 0;
   for (const std::string& item : items) {
     auto* button = new QRadioButton(ToQString(item), box);  // owned by box
     box->layout()->addWidget(button);
-    group_->addButton(button, id++);
+    group.addButton(button, id++);
   }
-  updateTabStop();
+  UpdateTabStop(group);
 }
 
-int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+int TRadioGroup::ItemIndex() const { return items_->group->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index) {
-  QAbstractButton* target = group_->button(index);
+  QButtonGroup& group = *items_->group;
+  QAbstractButton* target = group.button(index);
   if (target) {
     target->setChecked(true);
     return;
   }
   // An exclusive group refuses to uncheck its last button.
-  group_->setExclusive(false);
-  for (QAbstractButton* button : group_->buttons()) button->setChecked(false);
-  group_->setExclusive(true);
-  updateTabStop();
+  group.setExclusive(false);
+  for (QAbstractButton* button : group.buttons()) button->setChecked(false);
+  group.setExclusive(true);
+  UpdateTabStop(group);
 }

@@ -1,14 +1,14 @@
-#include "Dialogs.h"
+#include "MessageDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "QtConvert.h"
-#include "TApplication.h"
 
-void ShowMessage(const std::string& text) {
+void ShowMessageDialog(const std::string& caption, const std::string& text, MessageIcon icon) {
   // No parent: Qt centres the dialog on the screen and makes it application modal.
-  QMessageBox box(QMessageBox::NoIcon, ToQString(Application->Title()), ToQString(text));
+  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
+                  ToQString(text));
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
