@@ -45,6 +45,8 @@ DefaultModule dummy
 """
 
 UTTERANCE = re.compile(r"^\S+ - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\{.*\}$")
+# Orca was told that the surface's description changed.
+DESCRIPTION_CHANGED = "EVENT MANAGER: object:property-change:accessible-description for [image | Zeichenfläche]"
 
 
 class Orca:
@@ -96,6 +98,9 @@ class Orca:
     def utterances(self):
         return [m.group(1) for m in map(UTTERANCE.match, self.text().splitlines()) if m]
 
+    def told_description_changed(self):
+        return self.text().count(DESCRIPTION_CHANGED)
+
     def quiet(self):
         """True once the log has not grown for QUIET seconds."""
         size = os.path.getsize(self.log)
@@ -113,16 +118,20 @@ class Orca:
             said = new()
             self.heard += len(said)
         if said != wanted:
-            rows = [f"  {i + 1:2}  {w!r:45} {s!r}" for i, (w, s) in
-                    enumerate(zip(wanted + [None] * len(said), said + [None] * len(wanted)))
-                    if i < max(len(wanted), len(said))]
+            n = max(len(wanted), len(said))
+            pad = lambda utterances: utterances + [None] * (n - len(utterances))
+            rows = [f"  {i + 1:2}  {w!r:45} {s!r}" for i, (w, s) in enumerate(zip(pad(wanted), pad(said)))]
             raise Failure(f"after {what} Orca said something else:\n      {'wanted':45} said\n" + "\n".join(rows))
 
 
 # How Orca announces the program: each control by its name and role on Tab,
 # each message by its caption, its text and its button when it opens.
 BUTTONS = ["zeichnen", "löschen", "löschen widerrufen"]
-FIELDS = ["x:", "y", "Breite", "Höhe"]
+# The fields are named by their labels, blanks and all: Orca joins the name
+# and the role with a blank of its own, and speaks two blanks as one.
+FIELDS = ["x: ", "y", "Breite", "Höhe"]
+# Leaving a field whose text Tab had selected.
+UNSELECTED = "Text unselected."
 
 
 def button(name):
@@ -130,8 +139,13 @@ def button(name):
 
 
 def field(name, text=""):
-    # A field's text, all selected as Tab selects it, comes after its name.
-    return [f"{name} text."] + ([f"{text} selected."] if text else [])
+    """Tab selects a field's whole text: Orca says the selection, then the
+    field, then its line with the selection."""
+    if not text:
+        return [f"{name} text."]
+    # Qt 6.4's line edit reports its text attributes as runs of no length,
+    # and Orca 43 then reads the line without its last character.
+    return [text, "selected", f"{name} text.", f"{text[:-1]} selected."]
 
 
 def radio_group(item):
@@ -139,11 +153,12 @@ def radio_group(item):
 
 
 def radio_item(item):
-    return [f"{item}.", "selected radio button"]
+    return ["Formling.", f"{item}.", "selected radio button"]
 
 
 def message(text):
-    return ["Zeichnen dialog.", text.strip() + ".", "OK push button."]
+    # The text as it is, blanks and all; a full stop only after a letter.
+    return ["alert Zeichnen.", text + ("." if text[-1].isalnum() else ""), "OK push button."]
 
 
 def back_in_window(control):
@@ -167,17 +182,36 @@ def scenario_orca(s):
               f"the surface is the {node.getRoleName()} {node.name!r}")
         wait_for(f"the surface described as {description!r}", lambda: surface().description == description)
 
+    told = {"times": 0}
+
+    def command(what, changes_picture, wanted=()):
+        """Presses the focused button; Orca is told once that the surface's
+        description changed if the command changed the picture, else not."""
+        orca.says(what, list(wanted), key("space"))
+        told["times"] += changes_picture
+        wait_for(f"Orca told {told['times']} times of a new description",
+                 lambda: orca.told_description_changed() == told["times"])
+
     expect_surface("leer")
+    # The create event's white fill.
+    told["times"] = wait_for("Orca told of the description after the start", orca.told_description_changed)
+    # Each field is labelled by the label in front of it.
+    for name in FIELDS:
+        labels = [t.name for r in a.field(name).getRelationSet()
+                  if r.getRelationType() == a.pyatspi.RELATION_LABELLED_BY
+                  for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+        check(labels == [name], f"the field {name!r} is labelled by {labels}")
 
     # Once round the window with Tab, with the start texts in the fields.
     start_texts = ["edtX", "edtY", "edtBreite", ""]
-    tour = ([button(b) for b in BUTTONS[1:]] + [field(f, t) for f, t in zip(FIELDS, start_texts)]
-            + [radio_group("Kreis"), button("zeichnen")])
-    for wanted in tour:
-        orca.says(f"Tab to {wanted[0]!r}", wanted, key("Tab"))
+    tour = ([(b, button(b)) for b in BUTTONS[1:]] + [(FIELDS[0], field(FIELDS[0], start_texts[0]))]
+            + [(f, [UNSELECTED] + field(f, t)) for f, t in zip(FIELDS[1:], start_texts[1:])]
+            + [("the kinds", radio_group("Kreis")), ("zeichnen", button("zeichnen"))])
+    for control, wanted in tour:
+        orca.says(f"Tab to {control!r}", wanted, key("Tab"))
 
     # The start texts are no numbers.
-    orca.says("zeichnen with the start texts", message(EINGABEFEHLER), key("space"))
+    command("zeichnen with the start texts", False, message(EINGABEFEHLER))
     orca.says("closing the message", back_in_window(button("zeichnen")), key("Return"))
     expect_surface("leer")
 
@@ -186,33 +220,35 @@ def scenario_orca(s):
     orca.says("Tab to 'löschen widerrufen'", button("löschen widerrufen"), key("Tab"))
     for name, text, value in zip(FIELDS, start_texts, ["10", "20", "30", ""]):
         orca.says(f"Tab to {name!r}", field(name, text), key("Tab"))
-        s.key("ctrl+a", "BackSpace")
-        if value:
-            s.x("xdotool", "type", "--delay", "15", "--", value)
+        if value != text:
+            orca.says(f"typing {value!r} over the selection", ["Selection deleted."],
+                      lambda: s.x("xdotool", "type", "--delay", "15", "--", value))
         wait_for(f"{name!r} to read {value!r}", lambda: a.text(a.field(name)) == value)
     orca.says("Tab to the kinds", radio_group("Kreis"), key("Tab"))
     orca.says("Down to 'Rechteck'", radio_item("Rechteck"), key("Down"))
     orca.says("Tab to 'zeichnen'", button("zeichnen"), key("Tab"))
-    orca.says("zeichnen with no height", message(UNVOLLSTAENDIG), key("space"))
+    command("zeichnen with no height", False, message(UNVOLLSTAENDIG))
     orca.says("closing the message", back_in_window(button("zeichnen")), key("Return"))
     expect_surface("leer")
 
-    # A circle, cleared and brought back; then there is nothing to bring back.
+    # A square, four lines in one command; cleared and brought back; then
+    # there is nothing to bring back.
     orca.says("Shift+Tab to the kinds", radio_group("Rechteck"), key("shift+Tab"))
-    orca.says("Up to 'Kreis'", radio_item("Kreis"), key("Up"))
+    orca.says("Down to 'Quadrat'", radio_item("Quadrat"), key("Down"))
     orca.says("Tab to 'zeichnen'", button("zeichnen"), key("Tab"))
-    kreis = "1 Figur: Kreis x 10, y 20, Breite 30"
-    orca.says("zeichnen", [], key("space"))
-    expect_surface(kreis)
+    quadrat = "1 Figur: Quadrat x 10, y 20, Breite 30"
+    command("zeichnen", True)
+    expect_surface(quadrat)
     orca.says("Tab to 'löschen'", button("löschen"), key("Tab"))
-    orca.says("löschen", [], key("space"))
+    command("löschen", True)
     expect_surface("leer")
     orca.says("Tab to 'löschen widerrufen'", button("löschen widerrufen"), key("Tab"))
-    orca.says("löschen widerrufen", [], key("space"))
-    expect_surface(kreis)
-    orca.says("löschen widerrufen again", message(WIDERRUFEN), key("space"))
+    command("löschen widerrufen", True)
+    expect_surface(quadrat)
+    command("löschen widerrufen again", False, message(WIDERRUFEN))
     orca.says("closing the message", back_in_window(button("löschen widerrufen")), key("Return"))
-    expect_surface(kreis)
+    expect_surface(quadrat)
+    check(orca.told_description_changed() == told["times"], "Orca was told of a new description after the refusal")
     s.close_window()
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,6 +340,59 @@ TEST_F(WindowTest, ClearAndUndoKeepEveryFigureBeyondAHundred) {
   EXPECT_EQ(figurenliste.anzahl(), 130u);
   EXPECT_TRUE(BitmapsEqual(*expected, Surface()));
   EXPECT_TRUE(Messages().empty());
+}
+
+// What a screen reader gets, through the interfaces Qt's AT-SPI bridge serves.
+QAccessibleInterface* Accessible(const TControl* control) {
+  return QAccessible::queryAccessibleInterface(WidgetOf(*control));
+}
+
+TEST_F(WindowTest, ScreenReadersNameEachFieldByItsLabel) {
+  const std::vector<std::pair<const TLabel*, const TEdit*>> pairs = {{form->Label1, form->edtX},
+                                                                     {form->Label2, form->edtY},
+                                                                     {form->Label3, form->edtBreite},
+                                                                     {form->Label4, form->edtHoehe}};
+  for (const auto& [label, field] : pairs) {
+    SCOPED_TRACE(label->Caption());
+    EXPECT_EQ(label->FocusControl(), field);
+    EXPECT_EQ(Accessible(field)->text(QAccessible::Name).toStdString(), label->Caption());
+    const auto related = Accessible(field)->relations(QAccessible::Label);
+    ASSERT_EQ(related.size(), 1);
+    EXPECT_EQ(related[0].first, Accessible(label));
+  }
+  // None by an identifier: the names are what the window shows.
+  const std::vector<const TControl*> controls = {
+      form->btnZeichne, form->zeichenflaeche, form->btnLoeschen, form->btnWiderrufen, form->edtX,
+      form->Label1,     form->edtY,           form->Label2,      form->edtBreite,     form->Label3,
+      form->edtHoehe,   form->Label4,         form->rbgFigur};
+  for (const TControl* control : controls)
+    EXPECT_NE(Accessible(control)->text(QAccessible::Name).toStdString(), control->Name());
+}
+
+TEST_F(WindowTest, TheSurfaceIsAPictureDescribedByWhatItShowsAfterEveryCommand) {
+  QAccessibleInterface* surface = Accessible(form->zeichenflaeche);
+  EXPECT_EQ(surface->role(), QAccessible::Graphic);
+  EXPECT_EQ(surface->text(QAccessible::Name), QString::fromUtf8("Zeichenfläche"));
+  const auto description = [&] { return surface->text(QAccessible::Description).toStdString(); };
+  EXPECT_EQ(description(), "leer");
+
+  const std::string beide = "2 Figuren: Rechteck x 10, y 20, Breite 100, Höhe 50; Kreis x 60, y 30, Breite 80";
+  Enter("10", "20", "100", "50", Rechteck_);
+  Click(form->btnZeichne);
+  EXPECT_EQ(description(), "1 Figur: Rechteck x 10, y 20, Breite 100, Höhe 50");
+  Enter("60", "30", "80", "", Kreis_);
+  Click(form->btnZeichne);
+  EXPECT_EQ(description(), beide);
+  Enter("10", "20", "30", "", Rechteck_);  // incomplete: nothing drawn
+  Click(form->btnZeichne);
+  EXPECT_EQ(description(), beide);
+  Click(form->btnLoeschen);
+  EXPECT_EQ(description(), "leer");
+  Click(form->btnWiderrufen);
+  EXPECT_EQ(description(), beide);
+  Click(form->btnWiderrufen);  // refused
+  EXPECT_EQ(description(), beide);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kUnvollstaendig, kWiderrufen}));
 }
 
 }  // namespace
