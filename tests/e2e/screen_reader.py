@@ -182,25 +182,23 @@ def scenario_orca(s):
               f"the surface is the {node.getRoleName()} {node.name!r}")
         wait_for(f"the surface described as {description!r}", lambda: surface().description == description)
 
-    told = {"times": 0}
+    told = 0  # how often Orca was told that the description changed
 
     def command(what, changes_picture, wanted=()):
         """Presses the focused button; Orca is told once that the surface's
         description changed if the command changed the picture, else not."""
+        nonlocal told
         orca.says(what, list(wanted), key("space"))
-        told["times"] += changes_picture
-        wait_for(f"Orca told {told['times']} times of a new description",
-                 lambda: orca.told_description_changed() == told["times"])
+        told += changes_picture
+        try:
+            wait_for(f"Orca to be told of a new description {told} times",
+                     lambda: orca.told_description_changed() == told)
+        except Failure as e:
+            raise Failure(f"after {what}: {e}; it was told {orca.told_description_changed()} times")
 
     expect_surface("leer")
     # The create event's white fill.
-    told["times"] = wait_for("Orca told of the description after the start", orca.told_description_changed)
-    # Each field is labelled by the label in front of it.
-    for name in FIELDS:
-        labels = [t.name for r in a.field(name).getRelationSet()
-                  if r.getRelationType() == a.pyatspi.RELATION_LABELLED_BY
-                  for t in (r.getTarget(i) for i in range(r.getNTargets()))]
-        check(labels == [name], f"the field {name!r} is labelled by {labels}")
+    told = wait_for("Orca told of the description after the start", orca.told_description_changed)
 
     # Once round the window with Tab, with the start texts in the fields.
     start_texts = ["edtX", "edtY", "edtBreite", ""]
@@ -209,6 +207,12 @@ def scenario_orca(s):
             + [("the kinds", radio_group("Kreis")), ("zeichnen", button("zeichnen"))])
     for control, wanted in tour:
         orca.says(f"Tab to {control!r}", wanted, key("Tab"))
+    # Each field is labelled by the label in front of it, which Orca uses too.
+    for name in FIELDS:
+        labels = [t.name for r in a.field(name).getRelationSet()
+                  if r.getRelationType() == a.pyatspi.RELATION_LABELLED_BY
+                  for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+        check(labels == [name], f"the field {name!r} is labelled by {labels}")
 
     # The start texts are no numbers.
     command("zeichnen with the start texts", False, message(EINGABEFEHLER))
@@ -248,7 +252,7 @@ def scenario_orca(s):
     command("löschen widerrufen again", False, message(WIDERRUFEN))
     orca.says("closing the message", back_in_window(button("löschen widerrufen")), key("Return"))
     expect_surface(quadrat)
-    check(orca.told_description_changed() == told["times"], "Orca was told of a new description after the refusal")
+    check(orca.told_description_changed() == told, "Orca was told of a new description after the refusal")
     s.close_window()
 
 
