@@ -14,11 +14,10 @@ usage: screen_reader.py --program BIN --replay RASTER-REPLAY --desktop-file FILE
 import json
 import os
 import re
-import subprocess
 import sys
 import time
 
-from desktop import EINGABEFEHLER, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_scenario, wait_for
+from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_scenario, wait_for
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -33,8 +32,13 @@ ORCA_SETTINGS = {
     "keybindings": {},
 }
 
-# Orca opens its debug log block-buffered; the test reads it while Orca runs.
-ORCA_CUSTOMIZATIONS = "import orca.debug\norca.debug.debugFile.reconfigure(line_buffering=True)\n"
+# Orca opens its debug log block-buffered, and logs everything it does; the
+# test reads it while Orca runs, and needs no more than what Orca says and
+# the events it gets.
+ORCA_CUSTOMIZATIONS = """import orca.debug
+orca.debug.debugFile.reconfigure(line_buffering=True)
+orca.debug.debugLevel = orca.debug.LEVEL_INFO
+"""
 
 # The dummy module speaks into ALSA's null device: the whole chain runs, no
 # sound card needed.
@@ -47,6 +51,18 @@ DefaultModule dummy
 UTTERANCE = re.compile(r"^\S+ - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\{.*\}$")
 # Orca was told that the surface's description changed.
 DESCRIPTION_CHANGED = "EVENT MANAGER: object:property-change:accessible-description for [image | Zeichenfläche]"
+
+
+class Maybe(str):
+    """An utterance that Orca may leave out, depending on how its events come."""
+
+
+def variants(wanted):
+    """Every utterance list that wanted allows."""
+    lists = [[]]
+    for w in wanted:
+        lists = [v + [str(w)] for v in lists] + (lists if isinstance(w, Maybe) else [])
+    return lists
 
 
 class Orca:
@@ -111,16 +127,18 @@ class Orca:
         """Runs action; Orca must then say exactly the wanted utterances, in order."""
         action()
         new = lambda: self.utterances()[self.heard:]
+        required = min(len(v) for v in variants(wanted))
         try:
-            wait_for(f"Orca to say {len(wanted)} utterances after {what}", lambda: len(new()) >= len(wanted))
+            wait_for(f"Orca to say {required} utterances after {what}", lambda: len(new()) >= required)
             wait_for(f"Orca to fall silent after {what}", self.quiet)
         finally:
             said = new()
             self.heard += len(said)
-        if said != wanted:
+        if said not in variants(wanted):
             n = max(len(wanted), len(said))
             pad = lambda utterances: utterances + [None] * (n - len(utterances))
-            rows = [f"  {i + 1:2}  {w!r:45} {s!r}" for i, (w, s) in enumerate(zip(pad(wanted), pad(said)))]
+            shown = [f"{w!r} or nothing" if isinstance(w, Maybe) else repr(w) for w in wanted]
+            rows = [f"  {i + 1:2}  {w:45} {s!r}" for i, (w, s) in enumerate(zip(pad(shown), pad(said)))]
             raise Failure(f"after {what} Orca said something else:\n      {'wanted':45} said\n" + "\n".join(rows))
 
 
@@ -162,14 +180,31 @@ def message(text):
 
 
 def back_in_window(control):
-    return ["Zeichenfläche."] + control
+    # Orca names the window it comes back to, unless it has taken the window
+    # for active already when the activation arrives.
+    return [Maybe("Zeichenfläche.")] + control
 
 
 def scenario_orca(s):
     orca = Orca(s)
+    # Orca asks the program about its window while it exits, and libdbus
+    # keeps a message it was reading then: in a sanitized build, that alone
+    # is not reported as the program's leak.
+    suppressions = os.path.join(s.workdir, "lsan-suppressions.txt")
+    with open(suppressions, "w") as f:
+        f.write("leak:libdbus-1.so\n")
+    s.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
     orca.says("the program starts", ["Zeichenfläche."] + button("zeichnen"), s.start_program)
     a = s.a11y
     key = lambda *keys: lambda: s.key(*keys)
+
+    def close_message():
+        # Qt 6.4's AT-SPI bridge holds each key event until the screen reader
+        # has seen it, and leaks one whose widget has gone by then: Return's
+        # release comes once the message has gone, as from a slow finger.
+        s.x("xdotool", "keydown", "Return")
+        wait_for("the message to close", lambda: s.visible_window("^Zeichnen$") is None)
+        s.x("xdotool", "keyup", "Return")
 
     def surface():
         images = a.find(a.main_frame(), "image")
@@ -216,7 +251,7 @@ def scenario_orca(s):
 
     # The start texts are no numbers.
     command("zeichnen with the start texts", False, message(EINGABEFEHLER))
-    orca.says("closing the message", back_in_window(button("zeichnen")), key("Return"))
+    orca.says("closing the message", back_in_window(button("zeichnen")), close_message)
     expect_surface("leer")
 
     # A rectangle without a height.
@@ -232,7 +267,7 @@ def scenario_orca(s):
     orca.says("Down to 'Rechteck'", radio_item("Rechteck"), key("Down"))
     orca.says("Tab to 'zeichnen'", button("zeichnen"), key("Tab"))
     command("zeichnen with no height", False, message(UNVOLLSTAENDIG))
-    orca.says("closing the message", back_in_window(button("zeichnen")), key("Return"))
+    orca.says("closing the message", back_in_window(button("zeichnen")), close_message)
     expect_surface("leer")
 
     # A square, four lines in one command; cleared and brought back; then
@@ -250,7 +285,7 @@ def scenario_orca(s):
     command("löschen widerrufen", True)
     expect_surface(quadrat)
     command("löschen widerrufen again", False, message(WIDERRUFEN))
-    orca.says("closing the message", back_in_window(button("löschen widerrufen")), key("Return"))
+    orca.says("closing the message", back_in_window(button("löschen widerrufen")), close_message)
     expect_surface(quadrat)
     check(orca.told_description_changed() == told, "Orca was told of a new description after the refusal")
     s.close_window()
