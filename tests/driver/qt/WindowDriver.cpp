@@ -90,8 +90,8 @@ std::string WindowDriver::Focused() const {
   const QWidget* focus = QApplication::focusWidget();
   if (!focus) return {};
   const TForm1& f = *form_;
-  const TControl* controls[] = {f.btnZeichne, f.btnLoeschen, f.btnWiderrufen, f.edtX, f.edtY,
-                                f.edtBreite,  f.edtHoehe,   f.zeichenflaeche, f.rbgFigur};
+  const TControl* controls[] = {f.btnZeichne, f.btnLoeschen, f.btnWiderrufen,  f.edtX,    f.edtY,
+                                f.edtBreite,  f.edtHoehe,    f.zeichenflaeche, f.rbgFigur};
   for (const TControl* control : controls) {
     const QWidget* w = WidgetOf(*control);
     if (focus == w) return control->Name();
@@ -164,7 +164,7 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
 }
 
 void WindowDriver::AnswerDialogsWith(DialogKey key) {
-  impl_->watcher.setKey(key == DialogKey::Escape ? Qt::Key_Escape
+  impl_->watcher.setKey(key == DialogKey::Escape  ? Qt::Key_Escape
                         : key == DialogKey::Enter ? Qt::Key_Enter
                                                   : Qt::Key_Return);
 }
