@@ -26,6 +26,7 @@ struct WindowDriver::Impl {
   bool shown = false;
   // The watcher's records as plain text, converted as they come.
   std::vector<SeenDialog> dialogs;
+  std::size_t closedBefore = 0;  // all dialogs before this one are closed
 };
 
 namespace {
@@ -182,8 +183,10 @@ const std::vector<SeenDialog>& WindowDriver::Dialogs() const {
     dialog.defaultButton = FromQString(seen[i].defaultButton);
     dialogs.push_back(std::move(dialog));
   }
-  // A dialog is closed after it was recorded.
-  for (std::size_t i = 0; i < seen.size(); ++i) dialogs[i].closed = seen[i].closed;
+  // A dialog is closed after it was recorded; once closed, it stays so.
+  std::size_t& settled = impl_->closedBefore;
+  for (std::size_t i = settled; i < seen.size(); ++i) dialogs[i].closed = seen[i].closed;
+  while (settled < dialogs.size() && dialogs[settled].closed) ++settled;
   return dialogs;
 }
 
