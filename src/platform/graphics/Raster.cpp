@@ -12,8 +12,6 @@
 namespace raster {
 namespace {
 
-UInt128 Abs(Int128 v) { return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v); }
-
 std::uint32_t* Row(const Surface& surface, Int128 y) {
   return surface.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width);
 }
@@ -119,7 +117,7 @@ struct EllipseRows {
 // The same outline and fill for boxes not much larger than the surface, by
 // Zingl's loop itself: a few additions for each pixel of the quadrant, which
 // costs less than finding each row afresh and stays bounded by the
-// surface's size. a, b >= 2 and at most QuadrantPath's small size.
+// surface's size. a, b >= 2 and at most kMaxSize64.
 void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
                    std::uint32_t pen, std::uint32_t brush) {
   const EllipseRows rows{surface, left, left + a, pen, brush};
@@ -301,16 +299,15 @@ void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int6
   if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return;
   const std::uint64_t a = w - 1;
   const std::uint64_t b = h - 1;
-  constexpr std::uint64_t kSmall = QuadrantPath<std::uint64_t>::kMaxSmallSize;
   // Walking costs a + b steps at most: fine while that is a few times what
   // the surface shows.
   const std::uint64_t walkable =
       4 * (static_cast<std::uint64_t>(surface.width) + static_cast<std::uint64_t>(surface.height));
-  if (a <= kSmall && b <= kSmall && a + b <= walkable) {
+  if (a <= kMaxSize64 && b <= kMaxSize64 && a + b <= walkable) {
     WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
-  } else if (a <= kSmall && b <= kSmall) {
+  } else if (a <= kMaxSize64 && b <= kMaxSize64) {
     EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
-  } else if (a <= QuadrantPath<UInt128>::kMaxFastSize && b <= QuadrantPath<UInt128>::kMaxFastSize) {
+  } else if (a <= kMaxSize128 && b <= kMaxSize128) {
     EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
   } else {
     EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);
