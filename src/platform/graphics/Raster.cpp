@@ -215,7 +215,9 @@ struct VisibleRun {
   std::uint64_t rest;
 };
 
-// One pixel at a time; the minor step is a select, not a branch.
+// One pixel at a time, for lines near the diagonal. The compiler keeps the
+// minor step a branch; computing it by a mask instead measured slower on
+// random long lines, whose steps near the diagonal follow a regular pattern.
 void Steps(std::uint32_t* p, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride, const VisibleRun& run,
            std::uint32_t color) {
   const std::uint64_t threshold = run.n - run.m;
