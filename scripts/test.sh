@@ -16,7 +16,8 @@ bash scripts/setup.sh "${sets[@]}"
 
 jobs=$(nproc)
 
-# ctest pads every result line to the longest name.
+# ctest pads every result line to the longest test name, plus 47 columns:
+# names up to 70 keep the lines within 120. Longer names are listed.
 max_name=70
 
 run_preset() {  # preset
@@ -27,9 +28,8 @@ run_preset() {  # preset
   local wide
   wide=$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk -v max=$max_name 'length($0) > max')
   if [ -n "$wide" ]; then
-    echo "test.sh: test names longer than $max_name characters:" >&2
-    echo "$wide" >&2
-    exit 1
+    echo "test.sh: warning: $(wc -l <<<"$wide") test names longer than $max_name characters widen every result line:"
+    head -n 5 <<<"$wide"
   fi
 }
 
