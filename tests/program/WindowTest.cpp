@@ -14,7 +14,7 @@
 #include "DialogWatcher.h"
 #include "Formling_u.h"
 #include "QtAccess.h"
-#include "Replay.h"
+#include "RasterScript.h"
 #include "Typing.h"
 
 namespace {

@@ -9,6 +9,14 @@
 
 class TBitmap;
 
+// One drawing call as the canvas received it, for an observer of the canvas.
+struct TCanvasCall {
+  enum class Kind : std::uint8_t { MoveTo, LineTo, Ellipse, FillRect };
+  Kind kind;
+  std::int64_t x1, y1;          // the point, or the first corner
+  std::int64_t x2 = 0, y2 = 0;  // the second corner
+};
+
 // Draws on a bitmap with a pen (outlines) and a brush (fills). Every
 // coordinate is exact; whatever falls outside the bitmap is clipped, and the
 // cost of an operation follows what is visible, not the size of its
@@ -38,6 +46,9 @@ class TCanvas {
 
   // Called after every operation that may have changed pixels.
   std::function<void()> OnChange;
+  // Told of every drawing call before it draws, unset unless someone records
+  // what was drawn (the figures' tests do).
+  std::function<void(const TCanvasCall&)> OnCall;
 
  private:
   TBitmap& bitmap_;
