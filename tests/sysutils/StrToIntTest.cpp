@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StrToIntRejects : public testing::TestWithParam<Rejected> {};
 
-TEST_P(StrToIntRejects, ThrowsEConvertError) {
+TEST_P(StrToIntRejects, Throws) {
   static_assert(std::is_base_of_v<Exception, EConvertError>);
   const Rejected& row = GetParam();
   EXPECT_THROW(StrToInt(row.text), EConvertError);
@@ -205,7 +205,7 @@ bool IsWholeUtf8(const std::string& text) {
 
 class StrToIntMessage : public testing::TestWithParam<MessageRow> {};
 
-TEST_P(StrToIntMessage, IsOneShortLineNamingTheText) {
+TEST_P(StrToIntMessage, ShortLineNamingText) {
   const MessageRow& row = GetParam();
   try {
     const std::int32_t value = StrToInt(row.text);
