@@ -71,7 +71,9 @@ std::vector<LineSet> FarLines() {
 
 // Raw generator output only, so that the sets do not depend on how a library
 // implements its distributions.
-std::int64_t Below(std::mt19937_64& random, std::int64_t n) { return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n)); }
+std::int64_t Below(std::mt19937_64& random, std::int64_t n) {
+  return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n));
+}
 
 LineSet LongLines() {
   std::mt19937_64 random(11);

@@ -212,7 +212,8 @@ TEST(UInt320, AddsAndComparesAcrossLimbs) {
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(power.Limb(k), k == 4 ? 1u : 0u) << "limb " << k;
   std::mt19937_64 random(7);
   for (int k = 0; k < 1000; ++k) {
-    const UInt128 x = static_cast<UInt128>(random()) << 64 | random(), y = static_cast<UInt128>(random()) << 64 | random();
+    const UInt128 x = static_cast<UInt128>(random()) << 64 | random();
+    const UInt128 y = static_cast<UInt128>(random()) << 64 | random();
     const UInt320 sum = UInt320(x) + UInt320(y);
     EXPECT_EQ(sum.Limb(0), static_cast<std::uint64_t>(x + y));
     EXPECT_EQ(sum.Limb(2), x + y < x ? 1u : 0u) << "carry out of 128 bits";

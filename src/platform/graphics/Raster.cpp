@@ -207,7 +207,7 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
 // The visible part of a line after clipping: `count` pixels, one step
 // along the major axis each, and a step along the minor axis after every
 // pixel whose error term `rest` (below n) reaches n - m, when it continues at
-// rest - (n - m); otherwise at rest + m.
+// rest - (n - m); otherwise at rest + m. 0 <= m <= n.
 struct VisibleRun {
   std::uint64_t count;
   std::uint64_t n;
@@ -215,24 +215,10 @@ struct VisibleRun {
   std::uint64_t rest;
 };
 
-// One pixel at a time; the minor step is a select, not a branch.
-void Steps(std::uint32_t* p, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride, const VisibleRun& run,
-           std::uint32_t color) {
-  const std::uint64_t threshold = run.n - run.m;
-  std::uint64_t rest = run.rest;
-  std::ptrdiff_t at = 0;  // an offset, not a pointer: after the last pixel it may point anywhere
-  for (std::uint64_t k = 0; k < run.count; ++k) {
-    p[at] = color;
-    const bool step = rest >= threshold;
-    rest = step ? rest - threshold : rest + run.m;
-    at += majorStride + (step ? minorStride : 0);
-  }
-}
-
-// A line as runs of pixels that share their minor coordinate (run-slice):
-// after the first run, every run holds q or q + 1 pixels, q = n / m, as an
-// error term below m tells. put(length) sets the next run, at most `count`
-// pixels in all.
+// A line cut into runs (run-slice), each ending with a pixel after which the
+// minor axis steps: after the first run, every run holds q or q + 1 pixels,
+// q = n / m, as an error term below m tells. put(length) sets the next run;
+// the runs hold `count` pixels in all.
 template <class Put>
 void Runs(const VisibleRun& run, Put put) {
   std::uint64_t left = run.count;
@@ -266,6 +252,20 @@ void RowRuns(std::uint32_t* p, int su, std::ptrdiff_t rowStride, const VisibleRu
     const auto n = static_cast<std::ptrdiff_t>(length);
     Fill(p + (su > 0 ? at : at - n + 1), static_cast<std::size_t>(n), color);
     at += su * n + rowStride;
+  });
+}
+
+// A line near the diagonal as diagonal runs: the pixels where the minor axis
+// does not step are then the rare ones, and they follow the same rule as
+// the steps of a flatter line, on the error term n - 1 - rest and m' = n - m.
+void DiagonalRuns(std::uint32_t* p, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride, const VisibleRun& run,
+                  std::uint32_t color) {
+  const std::ptrdiff_t diagonal = majorStride + minorStride;
+  std::ptrdiff_t at = 0;
+  Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest}, [&](std::uint64_t length) {
+    for (std::uint64_t k = 1; k < length; ++k, at += diagonal) p[at] = color;
+    p[at] = color;
+    at += majorStride;
   });
 }
 
@@ -345,18 +345,18 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   const VisibleRun run{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest};
   const std::ptrdiff_t width = surface.width;
   std::uint32_t* const first = Row(surface, y) + static_cast<std::ptrdiff_t>(x);
-  // Runs of two pixels or more: one fill or store loop each, which costs less
-  // than deciding the step at every pixel. Closer to the diagonal the runs
-  // are too short for that.
+  // Runs of two pixels or more, one fill or store loop each, cost less than
+  // deciding the step at every pixel. Near the diagonal the runs are
+  // diagonal.
   const bool runs = run.m <= run.n / 2;
   if (xMajor && runs) {
     RowRuns(first, su, sv * width, run, color);
   } else if (xMajor) {
-    Steps(first, su, sv * width, run, color);
+    DiagonalRuns(first, su, sv * width, run, color);
   } else if (runs) {
     ColumnRuns(first, su * width, sv, run, color);
   } else {
-    Steps(first, su * width, sv, run, color);
+    DiagonalRuns(first, su * width, sv, run, color);
   }
 }
 
