@@ -238,7 +238,7 @@ void Runs(const VisibleRun& run, Put put) {
   std::uint64_t rest = run.rest + k * run.m - threshold;  // below m
   const std::uint64_t q = run.n / run.m;
   const std::uint64_t r = run.n % run.m;
-  while (left > 0) {
+  while (left > 0) {  // NOLINT(bugprone-infinite-loop): next() lowers left
     const bool longer = rest < r;
     rest = longer ? rest + run.m - r : rest - r;
     next(q + (longer ? 1 : 0));
