@@ -8,7 +8,9 @@ class TImage;
 // A figure of the drawing: its bounding box's top-left corner and width,
 // fixed at construction, how it draws its outline and how it is put in words
 // for a screen reader. Coordinates are pixels of the surface, y growing
-// downwards.
+// downwards. The far edges are exact 64-bit sums of these 32-bit values,
+// never wrapped: a figure reaching past the largest coordinate is cut off at
+// the surface's edge, not drawn on the other side of it.
 class Formling {
  public:
   virtual ~Formling() = default;

@@ -20,6 +20,4 @@ void Rechteck::zeichne(TImage& flaeche) {
   flaeche.Canvas().LineTo(x, y);
 }
 
-std::string Rechteck::beschreibung() const {
-  return beschreibe("Rechteck") + ", Höhe " + std::to_string(hoehe);
-}
+std::string Rechteck::beschreibung() const { return beschreibe("Rechteck") + ", Höhe " + std::to_string(hoehe); }

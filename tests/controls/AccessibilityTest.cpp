@@ -86,7 +86,7 @@ class AccessibilityTest : public ::testing::Test {
   std::unique_ptr<TLabelledForm> form;
 };
 
-TEST_F(AccessibilityTest, AFieldIsNamedByItsLabelsCaptionAsItIsAndLabelledByIt) {
+TEST_F(AccessibilityTest, FieldIsNamedAndLabelledByItsLabelsCaption) {
   struct Row {
     const TEdit* field;
     const TLabel* label;
@@ -122,7 +122,7 @@ TEST_F(AccessibilityTest, ALabelLetGoOfNamesNothing) {
   EXPECT_TRUE(LabelledBy(form->x).empty());
 }
 
-TEST_F(AccessibilityTest, ImageIsAPictureWithANameAndTheProvidersDescriptionAtTheTimeOfAsking) {
+TEST_F(AccessibilityTest, ImageIsAPictureDescribedWhenAsked) {
   EXPECT_EQ(Accessible(form->image)->role(), QAccessible::Graphic);
   EXPECT_EQ(Description(form->image), "") << "without a provider";
   form->image->SetAccessibleName("Zeichenfläche");

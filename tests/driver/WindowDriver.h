@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class WindowDriver {
   // Whether the window came up on the screen.
   bool Shown() const;
   TForm1& Form() { return *form_; }
+  const TForm1& Form() const { return *form_; }
 
   // Clicks into the field, selects all, deletes it and types the text key
   // by key; characters outside ASCII arrive as keys that carry their text.
@@ -81,6 +83,11 @@ class WindowDriver {
   const TBitmap* Surface() const;
   // What the window shows of the surface, read back from the screen.
   std::unique_ptr<TBitmap> ShownSurface() const;
+
+  // Runs the steps one after the other from the event loop, each as an
+  // event of its own, as a user's clicks arrive. False when they had not all
+  // run after 20 seconds.
+  bool RunFromEventLoop(const std::vector<std::function<void()>>& steps);
 
   // Every message dialog that opens is read and then answered with this
   // key (Return unless set otherwise).

@@ -50,8 +50,7 @@ const BeschreibungCase kBeschreibungen[] = {
      },
      "4 Figuren: Dreieck x 1, y 2, Breite 3, Höhe 4; Quadrat x 5, y 6, Breite 7; "
      "Rechteck x 8, y 9, Breite 10, Höhe 11; Kreis x 12, y 13, Breite 14"},
-    {"ExtremeNumbersInDecimal",
-     [](Figurenliste& l) { l.append(std::make_unique<Dreieck>(kMin, kMax, 0, -1)); },
+    {"ExtremeNumbersInDecimal", [](Figurenliste& l) { l.append(std::make_unique<Dreieck>(kMin, kMax, 0, -1)); },
      "1 Figur: Dreieck x -2147483648, y 2147483647, Breite 0, Höhe -1"},
     {"TwentyAreAllListed",
      [](Figurenliste& l) {
@@ -101,7 +100,7 @@ const BeschreibungCase kBeschreibungen[] = {
 
 class BeschreibungTest : public ::testing::TestWithParam<BeschreibungCase> {};
 
-TEST_P(BeschreibungTest, SaysHowManyFiguresAndEachOneInDrawingOrder) {
+TEST_P(BeschreibungTest, CountAndFigures) {
   Figurenliste liste;
   GetParam().zeichne(liste);
   EXPECT_EQ(liste.beschreibung(), GetParam().expected);
