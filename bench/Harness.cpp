@@ -30,17 +30,20 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::vector<double> CompareAll(const Repeats& repeats, const std::vector<Workload>& workloads) {
+  for (int i = 0; i < repeats.warmups; ++i)
+    for (const Workload& workload : workloads) Sample(workload, 0);
+  std::vector<std::vector<double>> times(workloads.size());
+  for (int i = 0; i < repeats.samples; ++i)
+    for (std::size_t w = 0; w < workloads.size(); ++w) times[w].push_back(Sample(workloads[w], repeats.minSampleSeconds));
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) medians.push_back(Median(std::move(t)));
+  return medians;
+}
+
 Medians Compare(const Repeats& repeats, const Workload& a, const Workload& b) {
-  for (int i = 0; i < repeats.warmups; ++i) {
-    Sample(a, 0);
-    Sample(b, 0);
-  }
-  std::vector<double> timesA, timesB;
-  for (int i = 0; i < repeats.samples; ++i) {
-    timesA.push_back(Sample(a, repeats.minSampleSeconds));
-    timesB.push_back(Sample(b, repeats.minSampleSeconds));
-  }
-  return {Median(timesA), Median(timesB)};
+  const std::vector<double> m = CompareAll(repeats, {a, b});
+  return {m[0], m[1]};
 }
 
 Row Failed(const std::string& name, const std::string& reason) {

@@ -29,6 +29,8 @@ struct Medians {
 // Seconds per run of each workload, sampled a, b, a, b, ... so that the
 // machine's drift hits both sides alike.
 Medians Compare(const Repeats& repeats, const Workload& a, const Workload& b);
+// The same for any number of workloads, sampled in turns; one median each.
+std::vector<double> CompareAll(const Repeats& repeats, const std::vector<Workload>& workloads);
 
 double Median(std::vector<double> values);
 

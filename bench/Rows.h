@@ -9,6 +9,10 @@
 // QPainter, against itself nearby, and against std::fill.
 std::vector<Row> CanvasRows(const Repeats& repeats);
 
+// Long lines and rectangles, as a user of the canvas would compare them:
+// against QPainter and a plain line loop.
+std::vector<Row> PeerRows(const Repeats& repeats);
+
 // Undo of many figures against drawing them one by one; needs the
 // application object.
 std::vector<Row> UndoRows(const Repeats& repeats);

@@ -63,7 +63,10 @@ int main(int argc, char** argv) {
   const auto add = [&rows](std::vector<Row> group) {
     for (Row& row : group) rows.push_back(std::move(row));
   };
-  if (only.empty() || only == "canvas") add(CanvasRows(drawing));
+  if (only.empty() || only == "canvas") {
+    add(CanvasRows(drawing));
+    add(PeerRows(drawing));
+  }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
   if (only.empty() || only == "start") add(StartRows(starts, programs));
 
