@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GdiPeer.h"
 #include "Rows.h"
 #include "Surfaces.h"
 
@@ -108,14 +109,63 @@ std::string Pixels(long ours, const std::string& peerName, long peer) {
   return "black pixels after one pass: ours " + std::to_string(ours) + ", " + peerName + " " + std::to_string(peer);
 }
 
+// Our median and black pixels for one group, for the GDI row.
+struct OursPass {
+  double seconds = 0;
+  long black = 0;
+};
+
+Row GdiRow(const std::string& name, const OursPass& ours, const GdiTimes& gdi, const std::string& kind,
+           double goal) {
+  if (!gdi.unavailable.empty()) {
+    Row row;
+    row.name = name;
+    row.skipped = true;
+    row.goal = goal > 0 ? "<= " + Fixed(goal, 2) : "";
+    row.note = "not measured: " + gdi.unavailable;
+    return row;
+  }
+  const GdiPass& pass = gdi.kinds.at(kind);
+  Row row = Versus(name, ours.seconds, pass.seconds, "GDI", goal);
+  row.note = Pixels(ours.black, "GDI", pass.black) +
+             "; GDI under wine on a DIB section, timed in its own process, median of its own samples";
+  if (goal <= 0) {
+    row.info = true;
+    row.goal.clear();
+  }
+  return row;
+}
+
+// Every row of one group fails alike when its measurement throws.
+void AddOrFail(std::vector<Row>& rows, const std::vector<std::string>& names,
+               const std::function<std::vector<Row>()>& make) {
+  try {
+    for (Row& row : make()) rows.push_back(std::move(row));
+  } catch (const std::exception& e) {
+    for (const std::string& name : names) rows.push_back(Failed(name, e.what()));
+  }
+}
+
 }  // namespace
 
-std::vector<Row> PeerRows(const Repeats& repeats) {
-  std::vector<Row> rows;
-
+std::vector<Row> PeerRows(const Repeats& repeats, const GdiPeer& gdiPeer) {
   const std::vector<Segment> lines = LongLines(40000);
+  const std::vector<Box> boxes = CentredBoxes(12, 10000, 1, kWidth / 2, kHeight / 2);  // up to a quarter of it
+  const std::vector<Box> ellipses = CentredBoxes(13, 4000, 5, 250, 250);
+
+  std::vector<Row> rows;
+  GdiTimes gdi;
+  try {
+    gdi = RunGdiPeer(gdiPeer, repeats, lines, boxes, ellipses);
+  } catch (const std::exception& e) {
+    for (const char* name : {"lines: 40 000 long vs GDI", "rectangles: 10 000 vs GDI", "ellipses: 4 000 vs GDI"})
+      rows.push_back(Failed(name, e.what()));
+    gdi.unavailable = "failed";
+  }
+  const bool gdiFailed = gdi.unavailable == "failed";
+
   const std::string linesName = "lines: 40 000 long";
-  const auto linesRows = [&] {
+  AddOrFail(rows, {linesName + " vs QPainter", linesName + " vs Bresenham"}, [&] {
     Ours ours;
     Peer peer;
     TBitmap plain(kWidth, kHeight);
@@ -128,24 +178,18 @@ std::vector<Row> PeerRows(const Repeats& repeats) {
     const long oursSet = Count(ours.bitmap, clBlack), peerSet = Count(peer.image, qRgb(0, 0, 0)),
                plainSet = Count(plain, clBlack);
     if (oursSet == 0 || peerSet == 0 || plainSet == 0) throw NotMeasured("a side drew nothing black");
-    Row qpainter = Versus(linesName + " vs QPainter", m[0], m[1], "QPainter", 0.1);
-    qpainter.note = Pixels(oursSet, "QPainter", peerSet);
-    Row bresenham = Versus(linesName + " vs Bresenham", m[0], m[2], "Bresenham", 1.0);
-    bresenham.note = Pixels(oursSet, "Bresenham", plainSet) +
-                     "; Bresenham: the textbook 64-bit loop, no clipping, on the same bitmap";
-    return std::vector<Row>{qpainter, bresenham};
-  };
-  try {
-    for (Row& row : linesRows()) rows.push_back(std::move(row));
-  } catch (const std::exception& e) {
-    rows.push_back(Failed(linesName + " vs QPainter", e.what()));
-    rows.push_back(Failed(linesName + " vs Bresenham", e.what()));
-  }
+    std::vector<Row> group{Versus(linesName + " vs QPainter", m[0], m[1], "QPainter", 0.1),
+                           Versus(linesName + " vs Bresenham", m[0], m[2], "Bresenham", 1.0)};
+    group[0].note = Pixels(oursSet, "QPainter", peerSet);
+    group[1].note = Pixels(oursSet, "Bresenham", plainSet) +
+                    "; Bresenham: the textbook 64-bit loop, no clipping, on the same bitmap";
+    if (!gdiFailed) group.push_back(GdiRow(linesName + " vs GDI", {m[0], oursSet}, gdi, "lines", 0.5));
+    return group;
+  });
 
-  const std::vector<Box> boxes = CentredBoxes(12, 10000, 1, kWidth / 2, kHeight / 2);  // up to a quarter of it
   const std::vector<Segment> sides = VisibleSides(boxes);
   const std::string boxesName = "rectangles: 10 000";
-  const auto boxesRows = [&] {
+  AddOrFail(rows, {boxesName + " vs QPainter", boxesName + " vs Bresenham"}, [&] {
     Ours ours;
     Peer peer;
     peer.painter->setBrush(Qt::NoBrush);
@@ -160,23 +204,18 @@ std::vector<Row> PeerRows(const Repeats& repeats) {
     const long oursSet = Count(ours.bitmap, clBlack), peerSet = Count(peer.image, qRgb(0, 0, 0)),
                plainSet = Count(plain, clBlack);
     if (oursSet == 0 || peerSet == 0 || plainSet == 0) throw NotMeasured("a side drew nothing black");
-    Row qpainter = Versus(boxesName + " vs QPainter", m[0], m[1], "QPainter", 0.1);
-    qpainter.note = Pixels(oursSet, "QPainter", peerSet) + "; QPainter: drawRect without a brush";
-    Row bresenham = Versus(boxesName + " vs Bresenham", m[0], m[2], "Bresenham", 1.0);
-    bresenham.info = true;
-    bresenham.goal.clear();
-    bresenham.note = Pixels(oursSet, "Bresenham", plainSet) + "; Bresenham: the sides' visible pieces, clipped untimed";
-    return std::vector<Row>{qpainter, bresenham};
-  };
-  try {
-    for (Row& row : boxesRows()) rows.push_back(std::move(row));
-  } catch (const std::exception& e) {
-    rows.push_back(Failed(boxesName + " vs QPainter", e.what()));
-  }
+    std::vector<Row> group{Versus(boxesName + " vs QPainter", m[0], m[1], "QPainter", 0.1),
+                           Versus(boxesName + " vs Bresenham", m[0], m[2], "Bresenham", 1.0)};
+    group[0].note = Pixels(oursSet, "QPainter", peerSet) + "; QPainter: drawRect without a brush";
+    group[1].info = true;
+    group[1].goal.clear();
+    group[1].note = Pixels(oursSet, "Bresenham", plainSet) + "; Bresenham: the sides' visible pieces, clipped untimed";
+    if (!gdiFailed) group.push_back(GdiRow(boxesName + " vs GDI", {m[0], oursSet}, gdi, "rectangles", 0.2));
+    return group;
+  });
 
-  const std::vector<Box> ellipses = CentredBoxes(13, 4000, 5, 250, 250);
-  const std::string ellipsesName = "ellipses: 4 000, 5 to 250";
-  rows.push_back(Guarded(ellipsesName + " vs QPainter", [&] {
+  const std::string ellipsesName = "ellipses: 4 000";
+  AddOrFail(rows, {ellipsesName + " vs QPainter"}, [&] {
     Ours ours;
     Peer peer;
     const Medians m = Compare(repeats, {{}, [&] { DrawEllipses(ours.canvas, ellipses); }}, {{}, [&] {
@@ -185,9 +224,10 @@ std::vector<Row> PeerRows(const Repeats& repeats) {
                               }});
     const long oursSet = Count(ours.bitmap, clBlack), peerSet = Count(peer.image, qRgb(0, 0, 0));
     if (oursSet == 0 || peerSet == 0) throw NotMeasured("a side drew nothing black");
-    Row row = Versus(ellipsesName + " vs QPainter", m.a, m.b, "QPainter", 0.25);
-    row.note = Pixels(oursSet, "QPainter", peerSet) + "; outlined and filled white, the program's circles";
-    return row;
-  }));
+    std::vector<Row> group{Versus(ellipsesName + " vs QPainter", m.a, m.b, "QPainter", 0.25)};
+    group[0].note = Pixels(oursSet, "QPainter", peerSet) + "; boxes 5 to 250, outlined and filled white";
+    if (!gdiFailed) group.push_back(GdiRow(ellipsesName + " vs GDI", {m.a, oursSet}, gdi, "ellipses", 0));
+    return group;
+  });
   return rows;
 }

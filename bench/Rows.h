@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "GdiPeer.h"
 #include "Harness.h"
 
 // Lines, ellipses, far and huge ones, and the fill: our canvas against
 // QPainter, against itself nearby, and against std::fill.
 std::vector<Row> CanvasRows(const Repeats& repeats);
 
-// Long lines and rectangles, as a user of the canvas would compare them:
-// against QPainter and a plain line loop.
-std::vector<Row> PeerRows(const Repeats& repeats);
+// Long lines, rectangles and ellipses, as a user of the canvas would compare
+// them: against QPainter, a plain line loop and GDI.
+std::vector<Row> PeerRows(const Repeats& repeats, const GdiPeer& gdi);
 
 // Undo of many figures against drawing them one by one; needs the
 // application object.

@@ -1,14 +1,9 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,13 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "Process.h"
 #include "Rows.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Neither program says when it has painted, and ours must not learn to. Qt
@@ -37,21 +30,6 @@ using namespace std::chrono_literals;
 constexpr const char* kLogRules = "QT_LOGGING_RULES=qt.widgets.painting.info=true";
 constexpr std::string_view kFlushLine = "qt.widgets.painting: Flushing QRegion(";
 
-// Variables of ours that must not come from the caller's environment.
-bool Ours(std::string_view entry) {
-  for (std::string_view name : {"QT_QPA_PLATFORM=", "QT_LOGGING_RULES=", "QT_MESSAGE_PATTERN=", "DISPLAY=",
-                                "WAYLAND_DISPLAY=", "QT_FORCE_STDERR_LOGGING="})
-    if (entry.starts_with(name)) return true;
-  return false;
-}
-
-std::vector<std::string> Inherited() {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry)
-    if (!Ours(*entry)) env.emplace_back(*entry);
-  return env;
-}
-
 std::vector<std::string> Environment(const std::vector<std::string>& platform) {
   std::vector<std::string> env = Inherited();
   env.insert(env.end(), platform.begin(), platform.end());
@@ -60,78 +38,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& platform) {
   env.emplace_back("QT_FORCE_STDERR_LOGGING=1");  // never the journal
   return env;
 }
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-struct Pipe {
-  Fd read, write;
-  static Pipe Make() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw NotMeasured(std::string("pipe: ") + std::strerror(errno));
-    return Pipe{fds[0], fds[1]};
-  }
-  Pipe(int r, int w) : read(r), write(w) {}
-};
-
-// A process we started; ended and reaped when this goes.
-class Child {
- public:
-  // stdin and stdout on /dev/null; the given descriptor becomes targetFd.
-  Child(const std::string& path, std::vector<std::string> args, std::vector<std::string> env, int fd, int targetFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (targetFd != 2) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fd, targetFd);
-    args.insert(args.begin(), path);
-    std::vector<char*> argv = Pointers(args), envp = Pointers(env);
-    const int error = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw NotMeasured("cannot start " + path + ": " + std::strerror(error));
-  }
-  ~Child() {
-    if (!exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool Exited() {
-    if (!exited_ && waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
-    return exited_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
 
 // Reads what arrives on fd until a line starts with prefix or the deadline
 // passes; returns the moment the line arrived.
@@ -267,16 +173,6 @@ std::vector<Row> PlatformRows(const Repeats& repeats, const StartPrograms& progr
   memory.note = "VmRSS once the process used no CPU for 100 ms after its first frame; ours is " +
                 MiB(ours - peer) + " above the " + peerName;
   return {time, memory};
-}
-
-std::optional<std::string> FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
 }
 
 // An X server of our own on a free display, for as long as this lives.

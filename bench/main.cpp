@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   };
   if (only.empty() || only == "canvas") {
     add(CanvasRows(drawing));
-    add(PeerRows(drawing));
+    add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX}));
   }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
   if (only.empty() || only == "start") add(StartRows(starts, programs));

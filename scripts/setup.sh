@@ -9,7 +9,7 @@ for set in "${@:-run}"; do
     run) ;;
     test) packages+=(libgtest-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(xvfb) ;;
+    bench) packages+=(xvfb g++-mingw-w64-x86-64 wine wine64) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
