@@ -93,7 +93,7 @@ void PrintTable(std::FILE* out, const std::vector<Row>& rows) {
   int met = 0, counted = 0;
   for (const Row& row : rows) {
     if (row.skipped || row.failed) {
-      line(row.name, "-", "-", "-", row.goal, row.skipped ? "skipped" : "FAILED");
+      line(row.name, "-", "-", "-", row.goal, row.skipped ? "not measured" : "FAILED");
       if (row.failed) ++counted;
       continue;
     }
@@ -105,7 +105,11 @@ void PrintTable(std::FILE* out, const std::vector<Row>& rows) {
     met += row.met ? 1 : 0;
     line(row.name, row.ours, row.peer, Fixed(row.ratio, 3), row.goal, row.met ? "yes" : "NO");
   }
-  std::fprintf(out, "\n%d of %d goals met\n", met, counted);
+  int unmeasured = 0;
+  for (const Row& row : rows) unmeasured += row.skipped ? 1 : 0;
+  std::fprintf(out, "\n%d of %d goals met", met, counted);
+  if (unmeasured > 0) std::fprintf(out, "; %d rows NOT MEASURED here, the notes say why", unmeasured);
+  std::fprintf(out, "\n");
   bool first = true;
   for (const Row& row : rows) {
     if (row.note.empty()) continue;

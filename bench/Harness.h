@@ -46,7 +46,8 @@ struct Row {
   double ratio = 0;  // ours / peer
   std::string goal;
   bool met = false;
-  bool skipped = false;  // cannot run on this machine, said in the note; not a failure
+  bool skipped = false;  // cannot be measured here (no wine, no Xvfb, ...), said in the note; not a failure
+  bool unreadable = false;  // skipped because a peer's output changed, not for a missing package
   bool failed = false;   // could not be measured, said in the note
   bool info = false;     // context for another row, no goal of its own
   std::string note;

@@ -20,9 +20,10 @@ std::vector<Row> UndoRows(const Repeats& repeats);
 
 struct StartPrograms {
   std::string program;  // the real program's binary
-  std::string minimal;  // one empty window, built in the same tree
+  std::string same;     // the same window on Qt Widgets alone
+  std::string minimal;  // one empty window, or with --label one label
 };
 
-// Start-up time and resident memory of both, on the offscreen platform and,
+// Start-up time and resident memory of the program and its peers, on the offscreen platform and,
 // where Xvfb is installed, on X.
 std::vector<Row> StartRows(const Repeats& repeats, const StartPrograms& programs);

@@ -6,9 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-bash scripts/setup.sh run test bench
+bash scripts/setup.sh run bench
 
 dir=${BENCH_BUILD_DIR:-build/bench}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target zeichnen_bench
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEICHNEN_TESTS=OFF -DZEICHNEN_BENCH=ON >/dev/null
+cmake --build "$dir" --parallel "${BENCH_JOBS:-$(nproc)}" --target zeichnen_bench
 "$dir/bench/zeichnen_bench" "$@"
