@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -48,7 +49,7 @@ class LineReader {
   template <class Take>
   bool Read(std::chrono::milliseconds wait, Take take) {
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return true;
+    if (poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0))) <= 0) return true;
     char buffer[4096];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     const Clock::time_point arrived = Clock::now();
