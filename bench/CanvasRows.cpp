@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -247,7 +248,7 @@ std::vector<Row> FarRows(const Repeats& repeats) {
 Row FillRow(const Repeats& repeats) {
   Ours ours;
   std::uint32_t* first = ours.bitmap.ScanLine(0);  // the rows follow each other
-  std::uint32_t* last = first + kWidth * kHeight;
+  std::uint32_t* last = first + std::ptrdiff_t{kWidth} * kHeight;
   TColor color = clWhite;
   const auto toggle = [&color] { color ^= 0xFFFFFF; };
   const Medians m = Compare(repeats, {toggle, [&] {
@@ -255,7 +256,7 @@ Row FillRow(const Repeats& repeats) {
                                         ours.canvas.FillRect({0, 0, kWidth, kHeight});
                                       }},
                             {toggle, [&] { std::fill(first, last, color); }});
-  if (Count(ours.bitmap, color) != kWidth * kHeight) throw NotMeasured("the fill missed pixels");
+  if (Count(ours.bitmap, color) != long{kWidth} * kHeight) throw NotMeasured("the fill missed pixels");
   return Versus("fill: FillRect 600x400", m.a, m.b, "std::fill", 1.2);
 }
 

@@ -37,6 +37,7 @@ std::vector<double> CompareAll(const Repeats& repeats, const std::vector<Workloa
   for (int i = 0; i < repeats.samples; ++i)
     for (std::size_t w = 0; w < workloads.size(); ++w) times[w].push_back(Sample(workloads[w], repeats.minSampleSeconds));
   std::vector<double> medians;
+  medians.reserve(times.size());
   for (std::vector<double>& t : times) medians.push_back(Median(std::move(t)));
   return medians;
 }

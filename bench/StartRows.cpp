@@ -198,6 +198,7 @@ std::vector<Row> PlatformRows(const Repeats& repeats, const std::string& program
   };
   const auto memory = [](const std::vector<Start>& starts) {
     std::vector<double> values;
+    values.reserve(starts.size());
     for (const Start& s : starts) values.push_back(s.residentMiB);
     return values;
   };

@@ -2,6 +2,7 @@
 #include <QPaintEvent>
 #include <QPen>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -97,7 +98,7 @@ class ImageView : public QWidget {
 };
 
 std::vector<std::uint32_t> Pixels(const TBitmap& bitmap) {
-  return {bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height()};
+  return {bitmap.Bits(), bitmap.Bits() + std::ptrdiff_t{bitmap.Width()} * bitmap.Height()};
 }
 
 Row UndoRow(const Repeats& repeats) {
