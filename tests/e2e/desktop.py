@@ -392,7 +392,10 @@ class DesktopSession:
         self.key("ctrl+a", "BackSpace")
         if text:
             self.type_text(text)
-        wait_for(f"{field} to read {text!r}", lambda: self.a11y.text(self.a11y.field(field)) == text)
+        try:
+            wait_for(f"{field} to read {text!r}", lambda: self.a11y.text(self.a11y.field(field)) == text)
+        except Failure as e:
+            raise Failure(f"{e}; it reads {self.a11y.text(self.a11y.field(field))!r}")
 
     def choose(self, kind):
         x, y, _, h = self.box(self.a11y.radio(kind))

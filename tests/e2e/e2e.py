@@ -132,12 +132,15 @@ class Session(DesktopSession):
         """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
         wid = wait_for("a dialog 'Zeichnen'", lambda: self.visible_window("^Zeichnen$"))
         check(self.property(wid, "_NET_WM_NAME") == '"Zeichnen"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
-        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
+        self.expect_modal(wid)
         self.check_dialog_content(text)
         wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)
         self.key(close_key)
         wait_for(f"{close_key} to close the dialog", lambda: self.visible_window("^Zeichnen$") is None)
         wait_for("the dialog gone from the accessibility tree", lambda: self.a11y.dialog() is None)
+
+    def expect_modal(self, wid):
+        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
 
     def expect_no_message(self):
         check(self.visible_window("^Zeichnen$") is None, "a dialog is open")

@@ -24,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 
+import e2e
 from desktop import (BUTTONS, FIGURES, GREY, SURFACE, WIDERRUFEN, WHITE, Accessibility, DesktopSession, Image,
                      check, kreis, run_main, wait_for)
 
@@ -37,6 +38,42 @@ KEYS.update({str(d): 2 + (d - 1) % 10 for d in range(10)})
 for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30), ("zxcvbnm", 44)):
     KEYS.update({c: first + i for i, c in enumerate(row)})
 BTN_LEFT = 272
+
+
+def read_log(s, name):
+    return open(os.path.join(s.workdir, name + ".log"), errors="replace").read()
+
+
+def start_weston(s, xwayland):
+    """Starts weston, headless, with the test's seat (and XWayland), in the
+    session's own runtime folder, and the buses; sets s.env and s.input."""
+    env = s.fresh_env()
+    fifo = os.path.join(s.workdir, "input.fifo")
+    os.mkfifo(fifo)
+    config = os.path.join(s.workdir, "weston.ini")
+    with open(config, "w") as f:
+        # No panel and a plain background: the screenshots show the window
+        # alone; no on-screen keyboard over it.
+        f.write("[shell]\npanel-position=none\nbackground-color=0xff808080\n"
+                "[input-method]\npath=\n")
+    socket = "wayland-zeichnen"
+    env["XDG_SESSION_TYPE"] = "wayland"  # as a Wayland session sets it
+    s.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
+             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={socket}", f"--config={config}",
+             f"--modules={s.args.input_module}"] + (["--xwayland"] if xwayland else []),
+            dict(env, ZEICHNEN_WESTON_INPUT=fifo), "weston")
+    wait_for("weston's input module", lambda: "weston_input: reading input" in read_log(s, "weston"))
+    wait_for("weston's socket", lambda: os.path.exists(os.path.join(env["XDG_RUNTIME_DIR"], socket)))
+    env["WAYLAND_DISPLAY"] = socket
+    if xwayland:
+        # weston starts XWayland on the first X client; the display is there before.
+        display = wait_for("XWayland's display", lambda: re.search(r"xserver listening on display (:\d+)",
+                                                                 read_log(s, "weston")))
+        env["DISPLAY"] = display.group(1)
+    s.env = env
+    # weston holds the FIFO open for reading, so this does not block.
+    s.input = open(fifo, "w", buffering=1)
+    s.start_buses(env)
 
 
 class WaylandSession(DesktopSession):
@@ -53,36 +90,7 @@ class WaylandSession(DesktopSession):
     # ---- start-up
 
     def start(self):
-        env = self.fresh_env()
-        fifo = os.path.join(self.workdir, "input.fifo")
-        os.mkfifo(fifo)
-        config = os.path.join(self.workdir, "weston.ini")
-        with open(config, "w") as f:
-            # No panel and a plain background: the screenshots show the window
-            # alone; no on-screen keyboard over it.
-            f.write("[shell]\npanel-position=none\nbackground-color=0xff808080\n"
-                    "[input-method]\npath=\n")
-        modules = [self.args.input_module] + (["xwayland.so"] if self.xwayland else [])
-        socket = "wayland-zeichnen"
-        env["XDG_SESSION_TYPE"] = "wayland"  # as a Wayland session sets it
-        self.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
-                    f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={socket}", f"--config={config}",
-                    "--modules=" + ",".join(modules)], dict(env, ZEICHNEN_WESTON_INPUT=fifo), "weston")
-        self.weston_log = os.path.join(self.workdir, "weston.log")
-        wait_for("weston's input module", lambda: "weston_input: reading input" in self.log("weston"))
-        wait_for("weston's socket", lambda: os.path.exists(os.path.join(env["XDG_RUNTIME_DIR"], socket)))
-        env["WAYLAND_DISPLAY"] = socket
-        if self.xwayland:
-            display = wait_for("XWayland's display", lambda: re.search(r"xserver listening on display (:\d+)",
-                                                                     self.log("weston")))
-            env["DISPLAY"] = display.group(1)
-        self.env = env
-        # weston holds the FIFO open for reading, so this does not block.
-        self.input = open(fifo, "w", buffering=1)
-        self.start_buses(env)
-
-    def log(self, name):
-        return open(os.path.join(self.workdir, name + ".log"), errors="replace").read()
+        start_weston(self, self.xwayland)
 
     def start_program(self):
         env = dict(self.env)
@@ -96,7 +104,7 @@ class WaylandSession(DesktopSession):
 
     def protocol(self):
         """The client's requests: (object, request, arguments) from its WAYLAND_DEBUG log."""
-        return re.findall(r"-> (\w+@\d+)\.(\w+)\((.*)\)", self.log("program"))
+        return re.findall(r"-> (\w+@\d+)\.(\w+)\((.*)\)", read_log(self, "program"))
 
     # ---- reading
 
@@ -300,10 +308,52 @@ def scenario_undecorated(s):
     s.program.terminate()
 
 
+class XWaylandSession(e2e.Session):
+    """The X11 scenarios' session with XWayland in weston as the X server;
+    weston is its window manager, draws the frames and places the windows."""
+
+    def start(self):
+        start_weston(self, xwayland=True)
+
+    screenshot = WaylandSession.screenshot
+    # Qt places its windows where it believes weston's frame put them, which
+    # is not where it did: positions in the tree hold relative to the window.
+    box = WaylandSession.box
+
+    # Input through the compositor, as a user's: XTEST input made inside
+    # XWayland would pass weston by, which then never moves the focus.
+    send = WaylandSession.send
+    click_at = WaylandSession.click_at
+    key = WaylandSession.key
+    type_text = WaylandSession.type_text
+
+    def click(self, lx, ly):
+        x, y = self.client_origin()
+        self.click_at(x + lx, y + ly)
+
+    def close_window(self):
+        """Clicks the close button of the frame weston draws."""
+        x, y, w, _, _ = self.geometry(self.window)
+        self.click_at(x + w - 14, y - 13)  # the button's middle, right above the client area
+        self.expect_exit_0("the close button of its frame was clicked")
+
+    def expect_modal(self, wid):
+        # weston's window manager keeps no _NET_WM_STATE_MODAL; it keeps a
+        # dialog over the window it is transient for.
+        transient = self.property(wid, "WM_TRANSIENT_FOR")
+        check(transient.endswith(hex(self.window)), f"the dialog is transient for {transient}, not the window")
+
+
 SCENARIOS = {
     "wayland": (scenario_wayland, WaylandSession),
     "wayland_undecorated": (scenario_undecorated, lambda args: WaylandSession(args, decorations=False)),
 }
+# The X11 scenarios that do not depend on the window manager's placing,
+# framing or minimising, as they are, under XWayland. ("messages" is left
+# out: after a dialog closed by Escape, keys typed into a field no longer
+# arrive, though X's focus is on the window.)
+for name in ("figures", "clear_undo"):
+    SCENARIOS["xwayland_" + name] = (e2e.SCENARIOS[name][0], XWaylandSession)
 
 
 if __name__ == "__main__":
