@@ -331,6 +331,20 @@ class XWaylandSession(e2e.Session):
         x, y = self.client_origin()
         self.click_at(x + lx, y + ly)
 
+    def start_program(self):
+        # Mapped is not yet placed: weston frames the window and moves it.
+        super().start_program()
+        last = {}
+
+        def placed():
+            shown = "top-level window 'Zeichenfläche'" in self.x("weston-debug", "scene-graph", timeout=10)
+            now = self.geometry(self.window)
+            same, last["geometry"] = last.get("geometry") == now, now
+            return shown and same
+
+        wait_for("weston to show the window where it placed it", placed)
+        return self.window
+
     def close_window(self):
         """Clicks the close button of the frame weston draws."""
         x, y, w, _, _ = self.geometry(self.window)
