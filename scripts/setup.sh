@@ -14,7 +14,7 @@ for set in "${@:-run}"; do
     # A headless Wayland compositor with XWayland, Qt's Wayland platform, and
     # the weston headers for the test's input module.
     wayland) packages+=(weston qt6-wayland xwayland libweston-10-dev libwayland-dev pkgconf gcc) ;;
-    package) packages+=(dpkg-dev fakeroot file lintian appstream desktop-file-utils gzip) ;;
+    package) packages+=(dpkg-dev file lintian appstream desktop-file-utils gzip) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

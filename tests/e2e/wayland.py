@@ -362,10 +362,13 @@ SCENARIOS = {
     "wayland": (scenario_wayland, WaylandSession),
     "wayland_undecorated": (scenario_undecorated, lambda args: WaylandSession(args, decorations=False)),
 }
+# The X11 messages scenario as it is, natively: the four messages, closed by
+# Enter and by Escape, typing in between.
+SCENARIOS["wayland_messages"] = (e2e.SCENARIOS["messages"][0], WaylandSession)
 # The X11 scenarios that do not depend on the window manager's placing,
 # framing or minimising, as they are, under XWayland. ("messages" is left
-# out: after a dialog closed by Escape, keys typed into a field no longer
-# arrive, though X's focus is on the window.)
+# out: there, keys typed after a dialog has closed no longer reach the
+# program, though X's focus is on its window.)
 for name in ("figures", "clear_undo"):
     SCENARIOS["xwayland_" + name] = (e2e.SCENARIOS[name][0], XWaylandSession)
 
