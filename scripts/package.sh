@@ -8,12 +8,18 @@ cd "$here"
 bash scripts/setup.sh run package
 dir=${1:-build/package}
 
-# The flags a Debian package is built with (all hardening, optimisation), as
-# dpkg-buildflags gives them; CPPFLAGS go with the compiler flags.
+# The "release" preset, with the flags a Debian package is built with (all
+# hardening, optimisation) as dpkg-buildflags gives them; CPPFLAGS go with
+# the compiler flags. A failing configure shows its log.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEICHNEN_TESTS=OFF >/dev/null
+mkdir -p "$dir"
+if ! CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+     LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
+     cmake --preset release -B "$dir" >"$dir/configure.log" 2>&1; then
+  cat "$dir/configure.log" >&2
+  echo "package.sh: configuring failed (log: $dir/configure.log)" >&2
+  exit 1
+fi
 cmake --build "$dir" --parallel "${ZEICHNEN_JOBS:-$(nproc)}"
-(cd "$dir" && cpack -G DEB >/dev/null)
+(cd "$dir" && cpack -G DEB >cpack.log) || { cat "$dir/cpack.log" >&2; exit 1; }
 ls "$dir"/zeichnen_*_amd64.deb

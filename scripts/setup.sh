@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|wayland|package|fuzz|bench ...]   (default: run)
+# usage: setup.sh [run|test|e2e|wayland|package|fuzz|tidy|bench ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -9,6 +9,7 @@ for set in "${@:-run}"; do
     run) ;;
     test) packages+=(libgtest-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    tidy) packages+=(clang-tidy) ;;
     bench) packages+=(xvfb) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
     # A headless Wayland compositor with XWayland, Qt's Wayland platform, and

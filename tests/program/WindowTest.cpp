@@ -6,7 +6,7 @@
 
 #include "BitmapCompare.h"
 #include "Formling_u.h"
-#include "Replay.h"
+#include "RasterScript.h"
 #include "WindowDriver.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Replay.h"
+#include "RasterScript.h"
 #include "WalkModel.h"
 #include "WalkSteps.h"
 #include "WalkWindow.h"
