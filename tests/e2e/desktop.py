@@ -534,7 +534,10 @@ def run_main(scenarios, extra_args=()):
         detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
         print(f"FAILED {args.scenario}: {detail}", file=sys.stderr)
         if session.program_log and os.path.exists(session.program_log):
-            print("--- program output:\n" + open(session.program_log, errors="replace").read(), file=sys.stderr)
+            # Without the protocol log (WAYLAND_DEBUG), whose lines start with a time stamp.
+            output = [line for line in open(session.program_log, errors="replace").read().splitlines()
+                      if not re.match(r"\[\s*\d+\.\d+\]", line)]
+            print("--- program output:\n" + "\n".join(output), file=sys.stderr)
         return 1
     finally:
         end_all_children()

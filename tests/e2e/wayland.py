@@ -80,17 +80,16 @@ class WaylandSession(DesktopSession):
     """weston, headless, with a session bus and the accessibility bus, and
     the program in it."""
 
-    def __init__(self, args, decorations=True, xwayland=False):
+    def __init__(self, args, decorations=True):
         super().__init__(args)
         self.decorations = decorations
-        self.xwayland = xwayland
         self.input = None
         self.origin = None
 
     # ---- start-up
 
     def start(self):
-        start_weston(self, self.xwayland)
+        start_weston(self, xwayland=False)
 
     def start_program(self):
         env = dict(self.env)
