@@ -94,6 +94,11 @@ class WaylandSession(DesktopSession):
     def start_program(self):
         env = dict(self.env)
         env["WAYLAND_DEBUG"] = "1"
+        if "ASAN_OPTIONS" in env:
+            # Whole stacks, so that the suppressions find Qt's Wayland plugin in them.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+            env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                 "lsan-qt-wayland.supp")
         if not self.decorations:
             env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         self.launch(env)
