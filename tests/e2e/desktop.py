@@ -1,11 +1,10 @@
-"""What the end-to-end tests share: an X server (Xvfb) with a window manager
-(openbox), a session bus and the accessibility bus, the built program in
-them driven by real X input (xdotool) and read through screenshots
-(ImageMagick's import), window properties (xprop, xwininfo) and the
-accessibility tree (AT-SPI, through pyatspi); and how a test script runs
-one of its scenarios.
-
-Every process started here is ended on the way out, whatever happens.
+#!/usr/bin/python3
+"""What the end-to-end tests share, whatever the display server: bounded
+waits, ending every process started, pictures from screenshots and from
+raster-replay with a readable diff, the designed layout, the figures' canvas
+calls, the buses and the accessibility tree, and input on the designed
+layout. A display server's session class (X11 in e2e.py, Wayland in
+wayland.py) adds how it starts, clicks, types and takes screenshots.
 """
 
 import argparse
@@ -233,24 +232,40 @@ def dreieck(x, y, b, h):
 
 # ----------------------------------------------------------------- session
 
-class Session:
-    """An X server with a window manager, a session bus and the
-    accessibility bus, and the program in it."""
 
-    def __init__(self, args, screen=(1280, 1024), scale=None):
+FIGURES = [
+    # kind, fields x, y, Breite, Höhe, what the canvas gets
+    ("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
+    ("Rechteck", (200, 50, 150, 80), rechteck(200, 50, 150, 80)),
+    ("Quadrat", (380, 40, 90, ""), quadrat(380, 40, 90)),
+    ("Dreieck", (100, 200, 201, 150), dreieck(100, 200, 201, 150)),
+    # Far beyond the right edge, clipped: an exact sum, not a wrapped one.
+    ("Rechteck", (590, 390, 2147483647, 5), rechteck(590, 390, 2147483647, 5)),
+]
+
+
+# ----------------------------------------------------------------- session
+
+class DesktopSession:
+    """The program in a display server of its own, with a session bus and
+    the accessibility bus. A display server's subclass provides start(),
+    start_program(), screenshot(), client_origin(), click(), key() and
+    type_text()."""
+
+    def __init__(self, args, scale=None):
         self.args = args
         self.scale = scale or 1
-        self.screen = screen
         self.workdir = args.workdir
         self.env = None
         self.program = None
         self.program_log = None
-        self.window = None
         self.a11y = None
 
     # ---- start-up
 
-    def start(self):
+    def fresh_env(self):
+        """A new work folder with its own home and runtime folder, and an
+        environment that names no display, bus or Qt setting of the caller."""
         shutil.rmtree(self.workdir, ignore_errors=True)
         os.makedirs(os.path.join(self.workdir, "home"))
         runtime = os.path.join(self.workdir, "runtime")
@@ -258,28 +273,20 @@ class Session:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "XDG_", "AT_SPI", "WAYLAND")) and k != "DISPLAY"}
         env.update(HOME=os.path.join(self.workdir, "home"), XDG_RUNTIME_DIR=runtime)
+        return env
 
-        read_fd, write_fd = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
-                    "-dpi", "96", "-nolisten", "tcp", "-noreset"], env, "xvfb", pass_fds=(write_fd,))
-        os.close(write_fd)
-        display = self.read_line(read_fd, "Xvfb's display number")
-        env["DISPLAY"] = ":" + display
-
+    def start_buses(self, env):
+        """The session bus and the accessibility bus; pyatspi, in this
+        process, finds them through the environment."""
         read_fd, write_fd = os.pipe()
         self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd], env, "dbus",
                    pass_fds=(write_fd,))
         os.close(write_fd)
         env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read_fd, "the session bus address")
-        self.env = env
-
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env, "at-spi")
-        self.spawn(["openbox", "--sm-disable"], env, "openbox")
-        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-
-        # pyatspi finds the accessibility bus through these.
-        os.environ.update(DISPLAY=env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"],
-                          XDG_RUNTIME_DIR=runtime)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+            if name in env:
+                os.environ[name] = env[name]
 
     def spawn(self, argv, env, log, **kw):
         with open(os.path.join(self.workdir, log + ".log"), "wb") as out:
@@ -299,72 +306,28 @@ class Session:
         os.close(fd)
         return data.decode().strip()
 
-    def x(self, *argv, timeout=15):
-        """Runs an X client; returns what it printed."""
+    def x(self, *argv, timeout=15, cwd=None):
+        """Runs a client of the session's display; returns what it printed."""
         try:
-            r = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
+            r = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout, cwd=cwd)
         except subprocess.TimeoutExpired:
             raise Failure(f"{' '.join(argv)} did not finish in {timeout} s")
         check(r.returncode == 0, f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
         return r.stdout.decode(errors="replace")
 
-    def start_program(self):
-        env = dict(self.env)
-        env["QT_QPA_PLATFORM"] = "xcb"
+    def launch(self, env):
+        """Starts the program with accessibility on, logging to program.log."""
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         if self.scale != 1:
             env["QT_SCALE_FACTOR"] = str(self.scale)
         self.program_log = os.path.join(self.workdir, "program.log")
         self.program = self.spawn([self.args.program], env, "program")
-        self.window = wait_for("the window 'Zeichenfläche' mapped", lambda: self.visible_window("^Zeichenfläche$"))
-        self.a11y = Accessibility(self.program.pid)
-        return self.window
 
-    def visible_window(self, name_pattern):
+    def check_running(self):
         if self.program.poll() is not None:
             raise ProgramGone(f"the program exited with {self.program.returncode}")
-        try:
-            # Exit code 1 is "none found".
-            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
-                                "--name", name_pattern], env=self.env, capture_output=True, timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("xdotool search did not finish in 15 s")
-        ids = r.stdout.split()
-        check(len(ids) <= 1, f"{len(ids)} windows match {name_pattern}")
-        return int(ids[0]) if ids else None
 
     # ---- reading
-
-    def geometry(self, wid):
-        """(x, y, width, height, map state) of a window's client area on the screen."""
-        info = self.x("xwininfo", "-id", str(wid))
-        field = lambda name: re.search(name + r":\s+(\S+)", info).group(1)
-        return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
-                int(field("Width")), int(field("Height")), field("Map State"))
-
-    def outer_geometry(self, wid):
-        """(x, y, width, height) of a window with the frame its window manager gave it."""
-        x, y, w, h, _ = self.geometry(wid)
-        left, right, top, bottom = (int(v) for v in self.property(wid, "_NET_FRAME_EXTENTS").split(","))
-        return x - left, y - top, w + left + right, h + top + bottom
-
-    def property(self, wid, name):
-        out = self.x("xprop", "-id", str(wid), name).strip()
-        # NAME(TYPE) = value, or for a window NAME(WINDOW): window id # 0x...
-        m = re.match(re.escape(name) + r"\(\w+\)(?: = |: )(.*)$", out, re.S)
-        check(m, f"{name} is not set: {out}")
-        return m.group(1).strip()
-
-    def screenshot(self):
-        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                           capture_output=True, timeout=30)
-        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
-        return Image.from_ppm(r.stdout)
-
-    def client_origin(self):
-        x, y, _, _, state = self.geometry(self.window)
-        check(state == "IsViewable", f"the window is {state}")
-        return x, y
 
     def surface(self, shot=None):
         """The image control's area on the screen, in device pixels."""
@@ -417,26 +380,10 @@ class Session:
         whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
         check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
 
-    # ---- input
-
-    def click(self, lx, ly, button=1):
-        """Clicks at a point of the client area given in pixels at 96 dpi."""
-        x, y = self.client_origin()
-        at = (x + lx * self.scale, y + ly * self.scale)
-        self.x("xdotool", "mousemove", str(at[0]), str(at[1]))
-        wait_for(f"the pointer at {at}", lambda: self.pointer() == at)
-        self.x("xdotool", "click", str(button))
-
-    def pointer(self):
-        out = self.x("xdotool", "getmouselocation", "--shell")
-        values = dict(line.split("=", 1) for line in out.split())
-        return int(values["X"]), int(values["Y"])
+    # ---- input on the designed layout
 
     def click_control(self, box):
         self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
-
-    def key(self, *keys):
-        self.x("xdotool", "key", "--clearmodifiers", *keys)
 
     def type_into(self, field, text):
         """Replaces a field's text by typing, and reads it back."""
@@ -444,15 +391,11 @@ class Session:
         wait_for(f"{field} focused", lambda: self.a11y.field(field).getState().contains(self.a11y.pyatspi.STATE_FOCUSED))
         self.key("ctrl+a", "BackSpace")
         if text:
-            self.x("xdotool", "type", "--delay", "15", "--", text)
-        wait_for(f"{field} to read {text!r}", lambda: self.a11y.text(self.a11y.field(field)) == text)
-
-    def box(self, node):
-        """Where an accessible object is in the client area, in pixels at 96 dpi
-        (Qt reports positions on the screen in those pixels)."""
-        ex = node.queryComponent().getExtents(self.a11y.pyatspi.DESKTOP_COORDS)
-        x, y = self.client_origin()
-        return (ex.x - int(x / self.scale + 0.5), ex.y - int(y / self.scale + 0.5), ex.width, ex.height)
+            self.type_text(text)
+        try:
+            wait_for(f"{field} to read {text!r}", lambda: self.a11y.text(self.a11y.field(field)) == text)
+        except Failure as e:
+            raise Failure(f"{e}; it reads {self.a11y.text(self.a11y.field(field))!r}")
 
     def choose(self, kind):
         x, y, _, h = self.box(self.a11y.radio(kind))
@@ -465,13 +408,8 @@ class Session:
         self.choose(kind)
         self.click_control(BUTTONS["zeichnen"])
 
-    # ---- dialogs
-
-    def expect_message(self, text, close_key):
-        """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
-        wid = wait_for("a dialog 'Zeichnen'", lambda: self.visible_window("^Zeichnen$"))
-        check(self.property(wid, "_NET_WM_NAME") == '"Zeichnen"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
-        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
+    def check_dialog_content(self, text):
+        """The open message dialog, through the accessibility tree: caption, text, no icon, one OK button."""
         dialog = wait_for("the dialog in the accessibility tree", self.a11y.dialog)
         check(dialog.name == "Zeichnen", f"dialog's accessible name {dialog.name!r}")
         texts = self.a11y.showing_labels(dialog)
@@ -479,23 +417,16 @@ class Session:
         check(texts == [text], f"dialog shows the labels {texts!r}, expected {[text]!r} alone")
         buttons = [b.name for b in self.a11y.find(dialog, "push button")]
         check(buttons == ["OK"], f"dialog buttons {buttons!r}")
-        wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)
-        self.key(close_key)
-        wait_for(f"{close_key} to close the dialog", lambda: self.visible_window("^Zeichnen$") is None)
-        wait_for("the dialog gone from the accessibility tree", lambda: self.a11y.dialog() is None)
-
-    def expect_no_message(self):
-        check(self.visible_window("^Zeichnen$") is None, "a dialog is open")
+        return dialog
 
     # ---- the end
 
-    def close_window(self):
-        """Closes the window as a window manager does (WM_DELETE_WINDOW); the program must exit with 0."""
-        self.x("wmctrl", "-i", "-c", hex(self.window))
+    def expect_exit_0(self, after):
+        """The program must exit with code 0, and its sanitizers must have found nothing."""
         try:
             code = self.program.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
-            raise Failure("the program did not exit after its window was closed")
+            raise Failure(f"the program did not exit after {after}")
         log = open(self.program_log, errors="replace").read()
         check(code == 0, f"the program exited with {code}; its output:\n{log}")
         for bad in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
@@ -576,28 +507,25 @@ class Accessibility:
         return None
 
 
-
-# ------------------------------------------------------------------- running
-
-def run_scenario(scenarios):
-    """Runs the scenario named on the command line in a session of its own;
-    returns the process's exit code.
-
-    usage: SCRIPT --program BIN --replay RASTER-REPLAY --desktop-file FILE --workdir DIR SCENARIO
-    """
+def run_main(scenarios, extra_args=()):
+    """Parses the common arguments, runs one scenario in its session and ends
+    everything it started; returns the exit code. scenarios maps a name to
+    (scenario function, function making the session from the arguments)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--replay", required=True, help="raster-replay")
     parser.add_argument("--desktop-file", required=True)
     parser.add_argument("--workdir", required=True)
+    for name, options in extra_args:
+        parser.add_argument(name, **options)
     parser.add_argument("scenario", choices=sorted(scenarios))
     args = parser.parse_args()
 
     become_subreaper()
     # ctest ends a test that runs too long with SIGTERM (or the user with ^C).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    run, options = scenarios[args.scenario]
-    session = Session(args, **options)
+    run, make_session = scenarios[args.scenario]
+    session = make_session(args)
     started = time.monotonic()
     try:
         session.start()
@@ -606,7 +534,10 @@ def run_scenario(scenarios):
         detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
         print(f"FAILED {args.scenario}: {detail}", file=sys.stderr)
         if session.program_log and os.path.exists(session.program_log):
-            print("--- program output:\n" + open(session.program_log, errors="replace").read(), file=sys.stderr)
+            # Without the protocol log (WAYLAND_DEBUG), whose lines start with a time stamp.
+            output = [line for line in open(session.program_log, errors="replace").read().splitlines()
+                      if not re.match(r"\[\s*\d+\.\d+\]", line)]
+            print("--- program output:\n" + "\n".join(output), file=sys.stderr)
         return 1
     finally:
         end_all_children()

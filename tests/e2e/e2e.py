@@ -13,10 +13,145 @@ the way out, whatever happens.
 """
 
 import os
+import re
+import subprocess
 import sys
 
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN, Failure,
-                     check, compare, dreieck, kreis, quadrat, rechteck, run_scenario, wait_for)
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN,
+                     Accessibility, DesktopSession, Failure, Image, compare, check, dreieck, kreis, quadrat, rechteck,
+                     run_main, wait_for)
+
+
+class Session(DesktopSession):
+    """An X server with a window manager, a session bus and the
+    accessibility bus, and the program in it."""
+
+    def __init__(self, args, screen=(1280, 1024), scale=None):
+        super().__init__(args, scale)
+        self.screen = screen
+        self.window = None
+
+    # ---- start-up
+
+    def start(self):
+        env = self.fresh_env()
+        read_fd, write_fd = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
+                    "-dpi", "96", "-nolisten", "tcp", "-noreset"], env, "xvfb", pass_fds=(write_fd,))
+        os.close(write_fd)
+        env["DISPLAY"] = ":" + self.read_line(read_fd, "Xvfb's display number")
+        self.env = env
+        self.start_buses(env)
+        self.spawn(["openbox", "--sm-disable"], env, "openbox")
+        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+
+    def start_program(self):
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        self.launch(env)
+        self.window = wait_for("the window 'Zeichenfläche' mapped", lambda: self.visible_window("^Zeichenfläche$"))
+        self.a11y = Accessibility(self.program.pid)
+        return self.window
+
+    def visible_window(self, name_pattern):
+        self.check_running()
+        try:
+            # Exit code 1 is "none found".
+            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
+                                "--name", name_pattern], env=self.env, capture_output=True, timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("xdotool search did not finish in 15 s")
+        ids = r.stdout.split()
+        check(len(ids) <= 1, f"{len(ids)} windows match {name_pattern}")
+        return int(ids[0]) if ids else None
+
+    # ---- reading
+
+    def geometry(self, wid):
+        """(x, y, width, height, map state) of a window's client area on the screen."""
+        info = self.x("xwininfo", "-id", str(wid))
+        field = lambda name: re.search(name + r":\s+(\S+)", info).group(1)
+        return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
+                int(field("Width")), int(field("Height")), field("Map State"))
+
+    def outer_geometry(self, wid):
+        """(x, y, width, height) of a window with the frame its window manager gave it."""
+        x, y, w, h, _ = self.geometry(wid)
+        left, right, top, bottom = (int(v) for v in self.property(wid, "_NET_FRAME_EXTENTS").split(","))
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def property(self, wid, name):
+        out = self.x("xprop", "-id", str(wid), name).strip()
+        # NAME(TYPE) = value, or for a window NAME(WINDOW): window id # 0x...
+        m = re.match(re.escape(name) + r"\(\w+\)(?: = |: )(.*)$", out, re.S)
+        check(m, f"{name} is not set: {out}")
+        return m.group(1).strip()
+
+    def screenshot(self):
+        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                           capture_output=True, timeout=30)
+        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
+        return Image.from_ppm(r.stdout)
+
+    def client_origin(self):
+        x, y, _, _, state = self.geometry(self.window)
+        check(state == "IsViewable", f"the window is {state}")
+        return x, y
+
+    # ---- input
+
+    def click(self, lx, ly, button=1):
+        """Clicks at a point of the client area given in pixels at 96 dpi."""
+        x, y = self.client_origin()
+        at = (x + lx * self.scale, y + ly * self.scale)
+        self.x("xdotool", "mousemove", str(at[0]), str(at[1]))
+        wait_for(f"the pointer at {at}", lambda: self.pointer() == at)
+        self.x("xdotool", "click", str(button))
+
+    def pointer(self):
+        out = self.x("xdotool", "getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        self.x("xdotool", "type", "--delay", "15", "--", text)
+
+    def box(self, node):
+        """Where an accessible object is in the client area, in pixels at 96 dpi
+        (Qt reports positions on the screen in those pixels)."""
+        ex = node.queryComponent().getExtents(self.a11y.pyatspi.DESKTOP_COORDS)
+        x, y = self.client_origin()
+        return (ex.x - int(x / self.scale + 0.5), ex.y - int(y / self.scale + 0.5), ex.width, ex.height)
+
+    # ---- dialogs
+
+    def expect_message(self, text, close_key):
+        """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
+        wid = wait_for("a dialog 'Zeichnen'", lambda: self.visible_window("^Zeichnen$"))
+        check(self.property(wid, "_NET_WM_NAME") == '"Zeichnen"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
+        self.expect_modal(wid)
+        self.check_dialog_content(text)
+        wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)
+        self.key(close_key)
+        wait_for(f"{close_key} to close the dialog", lambda: self.visible_window("^Zeichnen$") is None)
+        wait_for("the dialog gone from the accessibility tree", lambda: self.a11y.dialog() is None)
+
+    def expect_modal(self, wid):
+        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
+
+    def expect_no_message(self):
+        check(self.visible_window("^Zeichnen$") is None, "a dialog is open")
+
+    # ---- the end
+
+    def close_window(self):
+        """Closes the window as a window manager does (WM_DELETE_WINDOW); the program must exit with 0."""
+        self.x("wmctrl", "-i", "-c", hex(self.window))
+        self.expect_exit_0("its window was closed")
+
 
 # --------------------------------------------------------------- scenarios
 
@@ -66,17 +201,6 @@ def scenario_start(s):
 
     s.expect_surface([], "a white surface")
     s.close_window()
-
-
-FIGURES = [
-    # kind, fields x, y, Breite, Höhe, what the canvas gets
-    ("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
-    ("Rechteck", (200, 50, 150, 80), rechteck(200, 50, 150, 80)),
-    ("Quadrat", (380, 40, 90, ""), quadrat(380, 40, 90)),
-    ("Dreieck", (100, 200, 201, 150), dreieck(100, 200, 201, 150)),
-    # Far beyond the right edge, clipped: an exact sum, not a wrapped one.
-    ("Rechteck", (590, 390, 2147483647, 5), rechteck(590, 390, 2147483647, 5)),
-]
 
 
 def scenario_figures(s):
@@ -226,15 +350,15 @@ def scenario_scale2(s):
 
 
 SCENARIOS = {
-    "start": (scenario_start, {}),
-    "figures": (scenario_figures, {}),
-    "messages": (scenario_messages, {}),
-    "clear_undo": (scenario_clear_undo, {}),
-    "cover_minimise": (scenario_cover_minimise, {}),
-    "resize": (scenario_resize, {}),
-    "scale2": (scenario_scale2, {"screen": (2000, 1500), "scale": 2}),
+    "start": (scenario_start, Session),
+    "figures": (scenario_figures, Session),
+    "messages": (scenario_messages, Session),
+    "clear_undo": (scenario_clear_undo, Session),
+    "cover_minimise": (scenario_cover_minimise, Session),
+    "resize": (scenario_resize, Session),
+    "scale2": (scenario_scale2, lambda args: Session(args, screen=(2000, 1500), scale=2)),
 }
 
 
 if __name__ == "__main__":
-    sys.exit(run_scenario(SCENARIOS))
+    sys.exit(run_main(SCENARIOS))

@@ -17,7 +17,8 @@ import re
 import sys
 import time
 
-from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_scenario, wait_for
+from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
+from e2e import Session
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -187,12 +188,8 @@ def back_in_window(control):
 
 def scenario_orca(s):
     orca = Orca(s)
-    # Orca asks the program about its window while it exits, and libdbus
-    # keeps a message it was reading then: in a sanitized build, that alone
-    # is not reported as the program's leak.
-    suppressions = os.path.join(s.workdir, "lsan-suppressions.txt")
-    with open(suppressions, "w") as f:
-        f.write("leak:libdbus-1.so\n")
+    # In a sanitized build: what libdbus keeps of Orca's last questions.
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-orca.supp")
     s.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
     orca.says("the program starts", ["Zeichenfläche."] + button("zeichnen"), s.start_program)
     a = s.a11y
@@ -292,4 +289,4 @@ def scenario_orca(s):
 
 
 if __name__ == "__main__":
-    sys.exit(run_scenario({"orca": (scenario_orca, {})}))
+    sys.exit(run_main({"orca": (scenario_orca, Session)}))
