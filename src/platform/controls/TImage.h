@@ -15,8 +15,9 @@
 //
 // Screen readers see a picture with a name and a description in words. The
 // description comes from a provider, asked each time a screen reader reads
-// it; once the handler that changed the picture has returned, screen readers
-// are told that the description may have changed.
+// it. When the picture has changed, screen readers are told, once, that the
+// description may have changed: as soon as the event loop runs again, when
+// the handler that drew has also updated what the provider describes.
 class TImage : public TControl {
  public:
   explicit TImage(TForm& parent);
