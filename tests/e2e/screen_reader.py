@@ -118,11 +118,17 @@ class Orca:
     def told_description_changed(self):
         return self.text().count(DESCRIPTION_CHANGED)
 
-    def quiet(self):
-        """True once the log has not grown for QUIET seconds."""
-        size = os.path.getsize(self.log)
-        time.sleep(QUIET)
-        return self.running() and os.path.getsize(self.log) == size
+    def wait_quiet(self, what):
+        """Until the log has not grown for QUIET seconds."""
+        grown = {"size": -1, "at": 0.0}
+
+        def quiet():
+            size, now = os.path.getsize(self.log), time.monotonic()
+            if size != grown["size"]:
+                grown.update(size=size, at=now)
+            return self.running() and now - grown["at"] >= QUIET
+
+        wait_for(f"Orca to fall silent after {what}", quiet)
 
     def says(self, what, wanted, action):
         """Runs action; Orca must then say exactly the wanted utterances, in order."""
@@ -131,7 +137,7 @@ class Orca:
         required = min(len(v) for v in variants(wanted))
         try:
             wait_for(f"Orca to say {required} utterances after {what}", lambda: len(new()) >= required)
-            wait_for(f"Orca to fall silent after {what}", self.quiet)
+            self.wait_quiet(what)
         finally:
             said = new()
             self.heard += len(said)
