@@ -17,7 +17,7 @@ bash scripts/setup.sh "${sets[@]}"
 jobs=$(nproc)
 
 # ctest pads every result line to the longest test name, plus 47 columns:
-# names up to 70 keep the lines within 120. Longer names are listed.
+# names up to 70 keep the lines within 120. A longer name fails the run.
 max_name=70
 
 run_preset() {  # preset
