@@ -5,6 +5,7 @@
 
 int GuiMain() {
   try {
+    Application->SetProgramName("zeichnen");
     Application->Initialize();
     Application->SetTitle("Zeichnen");
     Application->CreateForm(Form1);

@@ -69,9 +69,13 @@ class TTestForm : public TForm {
 
 QWidget* W(const TControl* control) { return WidgetOf(*control); }
 
+// The application's title in these tests; the program's own is the start test's concern.
+constexpr const char* kTitle = "Prüfprogramm";
+
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Application->SetTitle(kTitle);
     form = std::make_unique<TTestForm>(nullptr);
     form->Show();
     QWidget* window = WidgetOf(*form);
@@ -176,7 +180,7 @@ TEST_P(MessageDialogTest, ShowsTitleTextAndOneOkButtonAndCloses) {
   ASSERT_TRUE(returned);
   ASSERT_EQ(watcher.seen().size(), 1u);
   const DialogWatcher::Seen& seen = watcher.seen()[0];
-  EXPECT_EQ(seen.caption, "Zeichnen");
+  EXPECT_EQ(seen.caption, QString::fromUtf8(kTitle));
   EXPECT_EQ(seen.text, "    Eingabefehler    ");
   EXPECT_FALSE(seen.hasIcon);
   EXPECT_EQ(seen.buttons, QStringList{"OK"});
@@ -208,7 +212,7 @@ TEST_F(ControlsTest, ExceptionsFromHandlersGoToTheExceptionDisplayAndTheLoopGoes
   EXPECT_EQ(watcher.seen()[1].text, "kaputt");
   EXPECT_FALSE(watcher.seen()[2].text.isEmpty());
   for (const auto& seen : watcher.seen()) {
-    EXPECT_EQ(seen.caption, "Zeichnen");
+    EXPECT_EQ(seen.caption, QString::fromUtf8(kTitle));
     EXPECT_TRUE(seen.critical);
     EXPECT_EQ(seen.buttons.size(), 1);
     EXPECT_TRUE(seen.closed);
@@ -281,8 +285,8 @@ TEST_F(ControlsTest, TitleBarShowsTheCaptionAlone) {
   QWindow* handle = WidgetOf(*form)->windowHandle();
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->title(), QString::fromUtf8("Prüfform"));
-  EXPECT_EQ(QCoreApplication::applicationName(), "Zeichnen");
-  EXPECT_TRUE(QGuiApplication::applicationDisplayName() == "Zeichnen" ||
+  EXPECT_EQ(QCoreApplication::applicationName(), QString::fromUtf8(kTitle));
+  EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QString::fromUtf8(kTitle) ||
               QGuiApplication::applicationDisplayName().isEmpty());
 }
 

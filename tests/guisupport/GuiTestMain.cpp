@@ -11,7 +11,6 @@ int main(int argc, char** argv) {
   TApplication application;
   Application = &application;
   Application->Initialize();
-  Application->SetTitle("Zeichnen");
   const int result = RUN_ALL_TESTS();
   Application = nullptr;
   return result;

@@ -13,8 +13,10 @@
 #include "BitmapCompare.h"
 #include "DialogWatcher.h"
 #include "Formling_u.h"
+#include "FormCreation.h"
 #include "QtAccess.h"
 #include "Replay.h"
+#include "TApplication.h"
 #include "Typing.h"
 
 namespace {
@@ -31,6 +33,7 @@ class WindowTest : public ::testing::Test {
     // The document is program-wide; two clears empty both of its halves.
     figurenliste.clear();
     figurenliste.clear();
+    Application->SetTitle("Zeichnen");  // as the program's entry point titles it
     form = std::make_unique<TForm1>(nullptr);
     RunCreateEvent(*form);
     form->Show();

@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "BitmapCompare.h"
+#include "FormCreation.h"
 #include "QtAccess.h"
+#include "TApplication.h"
 #include "Typing.h"
 
 namespace walk {
@@ -21,6 +23,7 @@ Window::Window() {
   // The document is program-wide; two clears empty both of its lists.
   figurenliste.clear();
   figurenliste.clear();
+  Application->SetTitle("Zeichnen");  // as the program's entry point titles it
   form_ = std::make_unique<TForm1>(nullptr);
   RunCreateEvent(*form_);
   form_->Show();

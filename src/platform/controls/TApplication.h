@@ -16,6 +16,11 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
+  // The program's name as the desktop knows it: the name of its desktop
+  // entry and the first part of its window class. Set it before Initialize.
+  void SetProgramName(const std::string& name);
+  const std::string& ProgramName() const { return programName_; }
+
   void Initialize();
   // The name the desktop shows for the program, and the caption of its dialogs.
   void SetTitle(const std::string& title);
@@ -39,14 +44,21 @@ class TApplication : public TComponent {
   void ShowException(const Exception& e);
   void ShowErrorText(const std::string& text);
 
+  // The backend's part: the toolkit's application. Only the backend defines it.
+  struct Impl;
+
  private:
   void adoptForm(std::unique_ptr<TForm> form);
 
-  struct Runtime;
-  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Impl> impl_;
+  std::string programName_;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
 };
 
 extern TApplication* Application;
+
+// The caption of the program's messages: the application's title, or none
+// while there is no application object.
+std::string ApplicationTitle();

@@ -5,17 +5,16 @@
 #include "TComponent.h"
 #include "TFont.h"
 
-class QWidget;
 class TForm;
 
-// A control placed on a form at a fixed pixel position. It owns its Qt
-// widget, whose Qt parent is the form's client area.
+// A control placed on a form at a fixed pixel position. It owns its native
+// control, whose parent is the form's client area.
 class TControl : public TComponent {
  public:
   ~TControl() override;
 
-  // Pixels at 96 pixels per inch, relative to the form's client area; Qt
-  // scales them on screens of another density.
+  // Pixels at 96 pixels per inch, relative to the form's client area; they
+  // are scaled on screens of another density.
   void SetBounds(int left, int top, int width, int height);
   // Without a font of its own a control takes its form's.
   void SetFont(const TFont& font);
@@ -23,13 +22,14 @@ class TControl : public TComponent {
   void SetTabOrder(int order) { tabOrder_ = order; }
   int TabOrder() const { return tabOrder_; }
 
+  // The backend's part: the native control. Only the backend defines it.
+  struct Impl;
+  Impl& impl() const { return *impl_; }
+
  protected:
-  TControl(TForm& parent, std::unique_ptr<QWidget> widget);
-  QWidget* widget() const;
+  TControl(TForm& parent, std::unique_ptr<Impl> impl);
 
  private:
-  friend QWidget* WidgetOf(const TControl& control);
-  struct Handle;
-  std::unique_ptr<Handle> handle_;
+  std::unique_ptr<Impl> impl_;
   int tabOrder_ = -1;
 };

@@ -10,8 +10,6 @@
 #include "TControl.h"
 #include "TFont.h"
 
-class QWidget;
-
 // A top-level window whose controls sit at fixed pixel positions. Resizing
 // moves nothing; a window smaller than its controls scrolls.
 class TForm : public TComponent {
@@ -34,6 +32,11 @@ class TForm : public TComponent {
   // Run by the application once construction has completed.
   TNotifyEvent OnCreate;
 
+  // The backend's part: the native window and its client area. Only the
+  // backend defines it.
+  struct Impl;
+  Impl& impl() const { return *impl_; }
+
  protected:
   // Creates a control owned by this form; it lives as long as the form.
   template <class T>
@@ -46,14 +49,11 @@ class TForm : public TComponent {
   }
 
  private:
-  friend class TControl;
-  friend QWidget* WidgetOf(const TForm& form);
-  QWidget* client() const;
-  void applyTabOrder();
-  void nameForAccessibility();
+  // The controls that take part in the tab order, in that order; equal
+  // orders keep the order of creation.
+  std::vector<TControl*> tabOrder() const;
 
-  struct Window;
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<Impl> impl_;
   std::vector<std::unique_ptr<TControl>> controls_;
   bool shown_ = false;
 };

@@ -1,77 +1,9 @@
 #include "TImage.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QImage>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QWidget>
-#include <cmath>
-
-namespace {
-
-// Paints the bitmap 1:1 in device pixels.
-class ImageView : public QWidget {
- public:
-  explicit ImageView(const std::unique_ptr<TBitmap>& bitmap) : bitmap_(bitmap) {
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!bitmap_) return;
-    const TBitmap& bitmap = *bitmap_;
-    // Only the part to repaint, in bitmap pixels; the bitmap's pixels carry
-    // no alpha, and Qt's RGB32 wants it set.
-    const qreal ratio = devicePixelRatioF();
-    const QRect wanted = QRectF(QRectF(event->rect()).topLeft() * ratio, QRectF(event->rect()).size() * ratio)
-                             .toAlignedRect()
-                             .intersected(QRect(0, 0, bitmap.Width(), bitmap.Height()));
-    if (wanted.isEmpty()) return;
-    QImage image(wanted.size(), QImage::Format_RGB32);
-    for (int y = 0; y < wanted.height(); ++y) {
-      const std::uint32_t* source = bitmap.ScanLine(wanted.top() + y) + wanted.left();
-      auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < wanted.width(); ++x) target[x] = 0xFF000000u | source[x];
-    }
-    image.setDevicePixelRatio(ratio);
-    QPainter painter(this);
-    painter.drawImage(QPointF(wanted.topLeft()) / ratio, image);
-  }
-
- private:
-  const std::unique_ptr<TBitmap>& bitmap_;
-};
-
-// Screen readers see the surface as a picture, not as an empty panel.
-QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
-  auto* view = dynamic_cast<ImageView*>(object);
-  return view ? new QAccessibleWidget(view, QAccessible::Graphic) : nullptr;  // Qt owns it
-}
-
-int DevicePixels(int logical, qreal ratio) {
-  return static_cast<int>(std::lround(logical * ratio));
-}
-
-}  // namespace
-
-TImage::TImage(TForm& parent) : TControl(parent, std::make_unique<ImageView>(bitmap_)) {
-  static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImage), true);
-  (void)factoryInstalled;
-}
-
-TImage::~TImage() = default;
-
-int TImage::Width() const { return DevicePixels(widget()->width(), widget()->devicePixelRatioF()); }
-
-int TImage::Height() const { return DevicePixels(widget()->height(), widget()->devicePixelRatioF()); }
-
 TCanvas& TImage::Canvas() {
   if (!bitmap_) {
     bitmap_ = std::make_unique<TBitmap>(Width(), Height());
-    QWidget* view = widget();
-    bitmap_->Canvas().OnChange = [view] { view->update(); };
+    showBitmap();
   }
   return bitmap_->Canvas();
 }

@@ -13,6 +13,8 @@
 class TImage : public TControl {
  public:
   explicit TImage(TForm& parent);
+  // Takes the bitmap from the native control before the bitmap goes; the
+  // native control itself goes with the base class.
   ~TImage() override;
 
   TCanvas& Canvas();
@@ -23,5 +25,8 @@ class TImage : public TControl {
   const TBitmap* Picture() const { return bitmap_.get(); }
 
  private:
+  // Hands the bitmap, just made, to the native control that shows it.
+  void showBitmap();
+
   std::unique_ptr<TBitmap> bitmap_;
 };

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TControl.h"
 
-class QButtonGroup;
-
 // A framed group of radio items in one column, of which at most one is selected.
 class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TForm& parent);
+  ~TRadioGroup() override;
 
   void SetCaption(const std::string& caption);
   void SetItems(const std::vector<std::string>& items);
@@ -18,7 +18,9 @@ class TRadioGroup : public TControl {
   int ItemIndex() const;
   void SetItemIndex(int index);
 
+  // The backend's part: the native items. Only the backend defines it.
+  struct Items;
+
  private:
-  void updateTabStop();
-  QButtonGroup* group_;  // owned by the widget
+  std::unique_ptr<Items> items_;
 };

@@ -2,21 +2,20 @@
 
 #include <QLabel>
 
+#include "QtAccess.h"
 #include "QtConvert.h"
 
-TLabel::TLabel(TForm& parent) : TControl(parent, std::make_unique<QLabel>()) {
-  auto* label = static_cast<QLabel*>(widget());
+TLabel::TLabel(TForm& parent) : TControl(parent, NativeControl(std::make_unique<QLabel>())) {
+  auto* label = WidgetAs<QLabel>(*this);
   label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(false);
   label->setFocusPolicy(Qt::NoFocus);
 }
 
 void TLabel::SetCaption(const std::string& caption) {
-  auto* label = static_cast<QLabel*>(widget());
+  auto* label = WidgetAs<QLabel>(*this);
   label->setText(ToQString(caption));
   label->adjustSize();
 }
 
-std::string TLabel::Caption() const {
-  return FromQString(static_cast<QLabel*>(widget())->text());
-}
+std::string TLabel::Caption() const { return FromQString(WidgetAs<QLabel>(*this)->text()); }

@@ -1,0 +1,26 @@
+#include "EventGuard.h"
+
+#include <exception>
+#include <string>
+
+#include "Exception.h"
+#include "MessageDialog.h"
+#include "TApplication.h"
+
+void ShowEscapedException() noexcept {
+  try {
+    std::string text;
+    try {
+      throw;
+    } catch (const Exception& e) {
+      text = e.Message();
+    } catch (const std::exception& e) {
+      text = e.what();
+    } catch (...) {
+      text = "Unbekannter Fehler";
+    }
+    ShowMessageDialog(ApplicationTitle(), text, MessageIcon::Error);
+  } catch (...) {
+    // Not even the display works (no memory left): the event loop goes on all the same.
+  }
+}
