@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+// No capacity to run out of: a figure on the surface is always in the list.
 void Figurenliste::append(std::unique_ptr<Formling> figur) { figuren.push_back(std::move(figur)); }
 
 void Figurenliste::clear() {

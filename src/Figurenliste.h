@@ -9,7 +9,9 @@
 
 // The document: the figures on the surface, oldest first, and beside them the
 // figures that the last clear took off it, kept so that the clear can be
-// undone once. Each figure is owned by exactly one of the two lists.
+// undone once. Each figure is owned by exactly one of the two lists. Both
+// grow without limit: every figure drawn can be brought back by an undo,
+// however many there are.
 class Figurenliste {
  public:
   // Nothing has been drawn since the surface was last wiped while this is 0.

@@ -94,7 +94,8 @@ void TForm1::btnZeichneClick(TObject*) {
     const std::int32_t x = StrToInt(edtX->Text());
     const std::int32_t y = StrToInt(edtY->Text());
     const std::int32_t breite = StrToInt(edtBreite->Text());
-    // Only an empty field is a missing height; every number typed is one.
+    // Only an empty field is a missing height; every number typed is one,
+    // -1 and $FFFFFFFF too: nothing a user types is taken for "no height".
     std::optional<std::int32_t> hoehe;
     const std::string hoeheText = edtHoehe->Text();
     if (!hoeheText.empty()) hoehe = StrToInt(hoeheText);

@@ -10,6 +10,7 @@ Dreieck::Dreieck(std::int32_t x_, std::int32_t y_, std::int32_t breite_, std::in
 }
 
 void Dreieck::zeichne(TImage& flaeche) {
+  // Exact sums, as for every figure: no corner wraps to the other side.
   const std::int64_t rechts = std::int64_t{x} + breite;
   const std::int64_t unten = std::int64_t{y} + hoehe;
   // x + breite / 2 exactly, then toward zero: -3.5 gives -3, not -4.

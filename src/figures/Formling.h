@@ -6,7 +6,10 @@ class TImage;
 
 // A figure of the drawing: its bounding box's top-left corner and width,
 // fixed at construction, and how it draws its outline. Coordinates are
-// pixels of the surface, y growing downwards.
+// pixels of the surface, y growing downwards. The far edges are exact 64-bit
+// sums of these 32-bit values, never wrapped: a figure reaching past the
+// largest coordinate is cut off at the surface's edge, not drawn on the
+// other side of it.
 class Formling {
  public:
   virtual ~Formling() = default;

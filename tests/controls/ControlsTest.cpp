@@ -220,6 +220,20 @@ TEST_F(ControlsTest, ExceptionsFromHandlersGoToTheExceptionDisplayAndTheLoopGoes
   EXPECT_EQ(later, 1);
 }
 
+TEST_F(ControlsTest, AHandlerThatThrowsWhileThereIsNoApplicationObjectIsShownWithoutCaption) {
+  DialogWatcher watcher;
+  form->first->OnClick = [](TObject*) { throw std::runtime_error("zu früh"); };
+  TApplication* const application = Application;
+  Application = nullptr;
+  Click(form->first);
+  Application = application;
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].caption, "");
+  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8("zu früh"));
+  EXPECT_TRUE(watcher.seen()[0].critical);
+  EXPECT_TRUE(watcher.seen()[0].closed);
+}
+
 TEST_F(ControlsTest, ImageGetsAWhiteBitmapOfItsSizeOnFirstUseAndShowsWhatIsDrawn) {
   EXPECT_EQ(form->image->Picture(), nullptr);
   EXPECT_EQ(form->image->Width(), 40);
@@ -278,16 +292,6 @@ TEST_F(ControlsTest, ControlsKeepTheirPlaceAndASmallWindowScrolls) {
   QTest::qWait(0);
   EXPECT_EQ(W(form->group)->geometry(), before);
   EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-}
-
-TEST_F(ControlsTest, TitleBarShowsTheCaptionAlone) {
-  EXPECT_EQ(WidgetOf(*form)->windowTitle(), QString::fromUtf8("Prüfform"));
-  QWindow* handle = WidgetOf(*form)->windowHandle();
-  ASSERT_NE(handle, nullptr);
-  EXPECT_EQ(handle->title(), QString::fromUtf8("Prüfform"));
-  EXPECT_EQ(QCoreApplication::applicationName(), QString::fromUtf8(kTitle));
-  EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QString::fromUtf8(kTitle) ||
-              QGuiApplication::applicationDisplayName().isEmpty());
 }
 
 // The application object: create event after construction, main form, run.

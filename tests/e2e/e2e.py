@@ -585,6 +585,8 @@ class Accessibility:
 def scenario_start(s):
     """Start state: title, window class, layout, texts, focus order, a white surface."""
     s.start_program()
+    # The caption alone, as the window manager gets it: Qt's X plugin would
+    # append an application display name here, where no in-process check sees it.
     check(s.property(s.window, "_NET_WM_NAME") == '"Zeichenfläche"', "title: " + s.property(s.window, "_NET_WM_NAME"))
     # Task bars pair the window with the installed desktop entry through its class.
     entry = dict(line.split("=", 1) for line in open(s.args.desktop_file, encoding="utf-8")

@@ -25,6 +25,8 @@ class DialogWatcher : public QObject {
   ~DialogWatcher() override;
 
   const std::vector<Seen>& seen() const { return seen_; }
+  // The key for the dialogs still to come.
+  void setKey(Qt::Key key) { key_ = key; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

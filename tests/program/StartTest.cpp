@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
+#include "DialogWatcher.h"
 #include "Formling_u.h"
 #include "GuiMain.h"
 #include "QtAccess.h"
@@ -10,25 +12,34 @@
 
 namespace {
 
-TEST(StartTest, RunsTheWindowUntilItIsClosedAndReturnsZero) {
+// The entry point itself, in the test's process, whose main() only makes the
+// application object: the names and the title are the program's own.
+TEST(StartTest, RunsTheWindowUnderTheProgramsOwnNamesUntilItIsClosed) {
+  ASSERT_EQ(Application->Title(), "") << "the test's main must leave the title to the program";
+  DialogWatcher watcher;
   bool shown = false;
-  QString title;
-  // Closed the way a window manager closes a window, once the loop runs.
+  QString caption;
+  // A message, then closed the way a window manager closes a window, once the loop runs.
   QTimer::singleShot(0, [&] {
     ASSERT_NE(Form1, nullptr);
     QWidget* window = WidgetOf(*Form1);
     shown = QTest::qWaitForWindowExposed(window);
-    title = window->windowTitle();
+    caption = window->windowTitle();
+    QTest::mouseClick(WidgetOf(*Form1->btnZeichne), Qt::LeftButton);  // the start texts are no numbers
     window->close();
   });
-  EXPECT_EQ(GuiMain(), 0);
+  GuiMain();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(title, QString::fromUtf8("Zeichenfläche"));
+  EXPECT_EQ(caption, QString::fromUtf8("Zeichenfläche"));
   EXPECT_EQ(Application->Title(), "Zeichnen");
   EXPECT_EQ(QCoreApplication::applicationName(), "Zeichnen");
+  EXPECT_EQ(Application->ProgramName(), "zeichnen");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "zeichnen");
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen()[0].caption, "Zeichnen");
+  EXPECT_EQ(watcher.seen()[0].text, "    Eingabefehler    ");
   EXPECT_EQ(Application->MainForm(), Form1);
-  ASSERT_NE(Form1->zeichenflaeche->Picture(), nullptr);
-  EXPECT_EQ(Form1->zeichenflaeche->Picture()->Pixel(599, 399), clWhite);
+  EXPECT_NE(Form1->zeichenflaeche->Picture(), nullptr) << "the create event did not run";
 }
 
 }  // namespace

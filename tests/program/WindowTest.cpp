@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BitmapCompare.h"
-#include "DialogWatcher.h"
 #include "Formling_u.h"
-#include "FormCreation.h"
-#include "QtAccess.h"
 #include "Replay.h"
-#include "TApplication.h"
-#include "Typing.h"
+#include "WindowDriver.h"
 
 namespace {
 
@@ -25,140 +15,119 @@ constexpr const char* kEingabefehler = "    Eingabefehler    ";
 constexpr const char* kUnvollstaendig = "Eingabe unvollständig";
 constexpr const char* kWiderrufen = "Widerrufen ist nicht mehr möglich!";
 
-enum Kind { None = -1, Kreis_ = 0, Rechteck_ = 1, Quadrat_ = 2, Dreieck_ = 3 };
+// A kind of figure by its item's caption; null for no kind.
+using Kind = const char*;
+constexpr Kind kKeine = nullptr;
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The document is program-wide; two clears empty both of its halves.
-    figurenliste.clear();
-    figurenliste.clear();
-    Application->SetTitle("Zeichnen");  // as the program's entry point titles it
-    form = std::make_unique<TForm1>(nullptr);
-    RunCreateEvent(*form);
-    form->Show();
-    QWidget* window = WidgetOf(*form);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  }
+  void SetUp() override { ASSERT_TRUE(window.Shown()); }
 
-  void Click(const TControl* control) { QTest::mouseClick(WidgetOf(*control), Qt::LeftButton); }
+  void Click(TButton* button) { window.Click(*button); }
 
   // Replaces the field's text by typing, as a user would.
   void Type(TEdit* edit, const std::string& text) {
-    auto* line = static_cast<QLineEdit*>(WidgetOf(*edit));
-    QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(line, Qt::Key_Backspace);
-    TypeText(line, QString::fromStdString(text));
-    ASSERT_EQ(edit->Text(), text);
+    window.Type(*edit, text);
+    ASSERT_EQ(window.Text(*edit), text);
   }
 
   void Choose(Kind kind) {
-    if (kind == None) {
-      form->rbgFigur->SetItemIndex(-1);  // no click can unselect a radio group
-      return;
-    }
-    QRadioButton* item = WidgetOf(*form->rbgFigur)->findChildren<QRadioButton*>().at(kind);
-    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
-    ASSERT_EQ(form->rbgFigur->ItemIndex(), kind);
+    const int index = kind ? window.ItemNamed(*form.rbgFigur, kind) : -1;
+    ASSERT_TRUE(index >= 0 || !kind) << "no item " << kind;
+    window.ChooseItem(*form.rbgFigur, index);
+    ASSERT_EQ(window.SelectedItem(*form.rbgFigur), index);
   }
 
   void Enter(const std::string& x, const std::string& y, const std::string& breite, const std::string& hoehe,
              Kind kind) {
-    Type(form->edtX, x);
-    Type(form->edtY, y);
-    Type(form->edtBreite, breite);
-    Type(form->edtHoehe, hoehe);
+    Type(form.edtX, x);
+    Type(form.edtY, y);
+    Type(form.edtBreite, breite);
+    Type(form.edtHoehe, hoehe);
     Choose(kind);
   }
 
   std::vector<std::string> Messages() const {
     std::vector<std::string> texts;
-    for (const auto& seen : watcher.seen()) {
+    for (const SeenDialog& seen : window.Dialogs()) {
       EXPECT_EQ(seen.caption, "Zeichnen");
       EXPECT_FALSE(seen.hasIcon);
       EXPECT_TRUE(seen.closed);
-      texts.push_back(seen.text.toStdString());
+      texts.push_back(seen.text);
     }
     return texts;
   }
 
-  const TBitmap& Surface() const { return *form->zeichenflaeche->Picture(); }
+  const TBitmap& Surface() const { return *window.Surface(); }
 
-  DialogWatcher watcher;
-  std::unique_ptr<TForm1> form;
+  WindowDriver window;
+  TForm1& form = window.Form();
 };
 
 struct ControlPlace {
   const char* name;
-  QRect geometry;
+  TRect bounds;
   int fontPixels;
 };
 
+TRect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
 TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
-  QWidget* window = WidgetOf(*form);
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Zeichenfläche"));
-  EXPECT_EQ(window->frameGeometry(), QRect(160, 180, 767, 460));
-  EXPECT_EQ(window->palette().color(QPalette::Window).rgb() & 0xFFFFFFu, cl3DLight);
+  EXPECT_EQ(window.Caption(), "Zeichenfläche");
+  EXPECT_EQ(window.Frame(), At(160, 180, 767, 460));
+  EXPECT_EQ(window.Color(), cl3DLight);
 
   const ControlPlace places[] = {
-      {"zeichenflaeche", {136, 16, 600, 400}, 11}, {"btnZeichne", {16, 304, 97, 25}, 11},
-      {"btnLoeschen", {16, 344, 97, 25}, 11},       {"btnWiderrufen", {16, 384, 97, 25}, 11},
-      {"edtX", {48, 149, 57, 21}, 11},              {"edtY", {48, 184, 57, 21}, 11},
-      {"edtBreite", {48, 222, 57, 21}, 11},         {"edtHoehe", {48, 254, 57, 21}, 11},
-      {"rbgFigur", {24, 8, 89, 121}, 11},
+      {"zeichenflaeche", At(136, 16, 600, 400), 11}, {"btnZeichne", At(16, 304, 97, 25), 11},
+      {"btnLoeschen", At(16, 344, 97, 25), 11},       {"btnWiderrufen", At(16, 384, 97, 25), 11},
+      {"edtX", At(48, 149, 57, 21), 11},              {"edtY", At(48, 184, 57, 21), 11},
+      {"edtBreite", At(48, 222, 57, 21), 11},         {"edtHoehe", At(48, 254, 57, 21), 11},
+      {"rbgFigur", At(24, 8, 89, 121), 11},
   };
-  const std::vector<const TControl*> controls = {form->zeichenflaeche, form->btnZeichne, form->btnLoeschen,
-                                                 form->btnWiderrufen,  form->edtX,       form->edtY,
-                                                 form->edtBreite,      form->edtHoehe,   form->rbgFigur};
+  const std::vector<const TControl*> controls = {form.zeichenflaeche, form.btnZeichne, form.btnLoeschen,
+                                                 form.btnWiderrufen,  form.edtX,       form.edtY,
+                                                 form.edtBreite,      form.edtHoehe,   form.rbgFigur};
   for (std::size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(places[i].name);
     EXPECT_EQ(controls[i]->Name(), places[i].name);
-    EXPECT_EQ(WidgetOf(*controls[i])->geometry(), places[i].geometry);
-    EXPECT_EQ(WidgetOf(*controls[i])->font().pixelSize(), places[i].fontPixels);
+    EXPECT_EQ(window.Bounds(*controls[i]), places[i].bounds);
+    EXPECT_EQ(window.FontPixels(*controls[i]), places[i].fontPixels);
   }
   const std::vector<std::pair<const TLabel*, const char*>> labels = {
-      {form->Label1, "x: "}, {form->Label2, "y"}, {form->Label3, "Breite"}, {form->Label4, "Höhe"}};
+      {form.Label1, "x: "}, {form.Label2, "y"}, {form.Label3, "Breite"}, {form.Label4, "Höhe"}};
   for (const auto& [label, caption] : labels) {
     EXPECT_EQ(label->Caption(), caption);
-    EXPECT_EQ(WidgetOf(*label)->font().pixelSize(), 13);
+    EXPECT_EQ(window.FontPixels(*label), 13);
   }
-  EXPECT_EQ(WidgetOf(*form->Label1)->pos(), QPoint(24, 149));
-  EXPECT_EQ(WidgetOf(*form->Label3)->pos(), QPoint(6, 226));
+  EXPECT_EQ(window.Bounds(*form.Label1).Left, 24);
+  EXPECT_EQ(window.Bounds(*form.Label1).Top, 149);
+  EXPECT_EQ(window.Bounds(*form.Label3).Left, 6);
+  EXPECT_EQ(window.Bounds(*form.Label3).Top, 226);
 
-  EXPECT_EQ(form->btnZeichne->Caption(), "zeichnen");
-  EXPECT_EQ(form->btnLoeschen->Caption(), "löschen");
-  EXPECT_EQ(form->btnWiderrufen->Caption(), "löschen widerrufen");
-  EXPECT_EQ(form->edtX->Text(), "edtX");
-  EXPECT_EQ(form->edtY->Text(), "edtY");
-  EXPECT_EQ(form->edtBreite->Text(), "edtBreite");
-  EXPECT_EQ(form->edtHoehe->Text(), "");
-  EXPECT_EQ(form->rbgFigur->ItemIndex(), 0);
-  QStringList items;
-  for (QRadioButton* item : WidgetOf(*form->rbgFigur)->findChildren<QRadioButton*>()) items << item->text();
-  EXPECT_EQ(items, (QStringList{"Kreis", "Rechteck", "Quadrat", "Dreieck"}));
+  EXPECT_EQ(form.btnZeichne->Caption(), "zeichnen");
+  EXPECT_EQ(form.btnLoeschen->Caption(), "löschen");
+  EXPECT_EQ(form.btnWiderrufen->Caption(), "löschen widerrufen");
+  EXPECT_EQ(window.Text(*form.edtX), "edtX");
+  EXPECT_EQ(window.Text(*form.edtY), "edtY");
+  EXPECT_EQ(window.Text(*form.edtBreite), "edtBreite");
+  EXPECT_EQ(window.Text(*form.edtHoehe), "");
+  EXPECT_EQ(window.SelectedItem(*form.rbgFigur), 0);
+  EXPECT_EQ(form.rbgFigur->ItemIndex(), 0);
+  EXPECT_EQ(window.Items(*form.rbgFigur), (std::vector<std::string>{"Kreis", "Rechteck", "Quadrat", "Dreieck"}));
 
-  ASSERT_NE(form->zeichenflaeche->Picture(), nullptr) << "the create event makes the bitmap";
+  ASSERT_NE(window.Surface(), nullptr) << "the create event makes the bitmap";
   EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
-  for (const TButton* button : {form->btnZeichne, form->btnLoeschen, form->btnWiderrufen}) {
-    auto* push = static_cast<QPushButton*>(WidgetOf(*button));
-    EXPECT_FALSE(push->isDefault());
-    EXPECT_FALSE(push->autoDefault());
-  }
+  for (const TButton* button : {form.btnZeichne, form.btnLoeschen, form.btnWiderrufen})
+    EXPECT_FALSE(window.EnterPresses(*button)) << button->Name();
 }
 
 TEST_F(WindowTest, FocusStartsOnZeichnenAndTabVisitsTheControlsInTheirOrder) {
-  QWidget* kreis = WidgetOf(*form->rbgFigur)->findChildren<QRadioButton*>().at(0);
-  const std::vector<QWidget*> order = {WidgetOf(*form->btnZeichne), WidgetOf(*form->btnLoeschen),
-                                       WidgetOf(*form->btnWiderrufen), WidgetOf(*form->edtX),
-                                       WidgetOf(*form->edtY),          WidgetOf(*form->edtBreite),
-                                       WidgetOf(*form->edtHoehe),      kreis,
-                                       WidgetOf(*form->btnZeichne)};
-  EXPECT_EQ(QApplication::focusWidget(), order[0]);
+  const std::vector<std::string> order = {"btnZeichne", "btnLoeschen", "btnWiderrufen", "edtX",      "edtY",
+                                          "edtBreite",  "edtHoehe",    "rbgFigur/Kreis", "btnZeichne"};
+  EXPECT_EQ(window.Focused(), order[0]);
   for (std::size_t i = 1; i < order.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after " << i << " Tab presses";
+    window.PressTab();
+    EXPECT_EQ(window.Focused(), order[i]) << "after " << i << " Tab presses";
   }
 }
 
@@ -176,28 +145,28 @@ struct DrawCase {
 void PrintTo(const DrawCase& row, std::ostream* os) { *os << row.name; }
 
 const DrawCase kDraws[] = {
-    {"KreisWithoutHoehe", "10", "20", "100", "", Kreis_, nullptr, {E(10, 20, 110, 120)}},
-    {"RechteckWithoutHoehe", "10", "20", "100", "", Rechteck_, kUnvollstaendig, {}},
-    {"DreieckWithoutHoehe", "10", "20", "100", "", Dreieck_, kUnvollstaendig, {}},
-    {"RechteckWithHoehe", "10", "20", "100", "50", Rechteck_, nullptr,
+    {"KreisWithoutHoehe", "10", "20", "100", "", "Kreis", nullptr, {E(10, 20, 110, 120)}},
+    {"RechteckWithoutHoehe", "10", "20", "100", "", "Rechteck", kUnvollstaendig, {}},
+    {"DreieckWithoutHoehe", "10", "20", "100", "", "Dreieck", kUnvollstaendig, {}},
+    {"RechteckWithHoehe", "10", "20", "100", "50", "Rechteck", nullptr,
      {M(10, 20), L(110, 20), L(110, 70), L(10, 70), L(10, 20)}},
-    {"QuadratIgnoresHoehe", "10", "20", "100", "-1", Quadrat_, nullptr,
+    {"QuadratIgnoresHoehe", "10", "20", "100", "-1", "Quadrat", nullptr,
      {M(10, 20), L(110, 20), L(110, 120), L(10, 120), L(10, 20)}},
     // A typed height of minus one is a height, however it is written.
-    {"DreieckHoeheMinusOne", "10", "20", "100", "-1", Dreieck_, nullptr,
+    {"DreieckHoeheMinusOne", "10", "20", "100", "-1", "Dreieck", nullptr,
      {M(110, 19), L(10, 19), L(60, 20), L(110, 19)}},
-    {"RechteckHoeheHexMinusOne", "10", "20", "100", "$FFFFFFFF", Rechteck_, nullptr,
+    {"RechteckHoeheHexMinusOne", "10", "20", "100", "$FFFFFFFF", "Rechteck", nullptr,
      {M(10, 20), L(110, 20), L(110, 19), L(10, 19), L(10, 20)}},
-    {"KreisHoeheLetters", "10", "20", "100", "abc", Kreis_, kEingabefehler, {}},
-    {"QuadratHoeheBlanksOnly", "10", "20", "100", "   ", Quadrat_, kEingabefehler, {}},
-    {"BadXBeforeMissingHoehe", "zehn", "20", "100", "", Rechteck_, kEingabefehler, {}},
-    {"BadBreite", "10", "20", "1e2", "", Kreis_, kEingabefehler, {}},
-    {"LeadingBlanksRead", "  12", " 5", "30", "", Kreis_, nullptr, {E(12, 5, 42, 35)}},
-    {"TrailingBlankFails", "12 ", "5", "30", "", Kreis_, kEingabefehler, {}},
-    {"HexAndSigns", "$1F", "+5", "0x10", "", Kreis_, nullptr, {E(31, 5, 47, 21)}},
-    {"BreiteOutOfRange", "10", "20", "2147483648", "", Kreis_, kEingabefehler, {}},
-    {"UmlautIsNoDigit", "1ö", "20", "30", "", Kreis_, kEingabefehler, {}},
-    {"RechteckAtFarRight", "2147483647", "20", "1", "300", Rechteck_, nullptr,
+    {"KreisHoeheLetters", "10", "20", "100", "abc", "Kreis", kEingabefehler, {}},
+    {"QuadratHoeheBlanksOnly", "10", "20", "100", "   ", "Quadrat", kEingabefehler, {}},
+    {"BadXBeforeMissingHoehe", "zehn", "20", "100", "", "Rechteck", kEingabefehler, {}},
+    {"BadBreite", "10", "20", "1e2", "", "Kreis", kEingabefehler, {}},
+    {"LeadingBlanksRead", "  12", " 5", "30", "", "Kreis", nullptr, {E(12, 5, 42, 35)}},
+    {"TrailingBlankFails", "12 ", "5", "30", "", "Kreis", kEingabefehler, {}},
+    {"HexAndSigns", "$1F", "+5", "0x10", "", "Kreis", nullptr, {E(31, 5, 47, 21)}},
+    {"BreiteOutOfRange", "10", "20", "2147483648", "", "Kreis", kEingabefehler, {}},
+    {"UmlautIsNoDigit", "1ö", "20", "30", "", "Kreis", kEingabefehler, {}},
+    {"RechteckAtFarRight", "2147483647", "20", "1", "300", "Rechteck", nullptr,
      {M(2147483647, 20), L(2147483648, 20), L(2147483648, 320), L(2147483647, 320), L(2147483647, 20)}},
 };
 
@@ -206,13 +175,13 @@ class DrawCommandTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(DrawCommandTest, DrawsTheFigureOrReportsAndChangesNothing) {
   const DrawCase& row = GetParam();
   // Something already on the surface, to see that a refusal keeps it.
-  Enter("300", "200", "50", "", Kreis_);
-  Click(form->btnZeichne);
+  Enter("300", "200", "50", "", "Kreis");
+  Click(form.btnZeichne);
   ASSERT_EQ(figurenliste.anzahl(), 1u);
   const Calls before = {E(300, 200, 350, 250)};
 
   Enter(row.x, row.y, row.breite, row.hoehe, row.kind);
-  Click(form->btnZeichne);
+  Click(form.btnZeichne);
 
   Calls expected = before;
   if (row.message) {
@@ -224,42 +193,38 @@ TEST_P(DrawCommandTest, DrawsTheFigureOrReportsAndChangesNothing) {
     expected.insert(expected.end(), row.drawn.begin(), row.drawn.end());
   }
   EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, expected), Surface()));
-  EXPECT_EQ(form->edtX->Text(), row.x) << "the fields keep what was typed";
+  EXPECT_EQ(window.Text(*form.edtX), row.x) << "the fields keep what was typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DrawCommandTest, ::testing::ValuesIn(kDraws),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, StartTextsAreNoNumbers) {
-  Click(form->btnZeichne);
+  Click(form.btnZeichne);
   EXPECT_EQ(Messages(), std::vector<std::string>{kEingabefehler});
   EXPECT_EQ(figurenliste.anzahl(), 0u);
   EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
 }
 
 TEST_F(WindowTest, NoKindSelectedIsIncompleteInput) {
-  Enter("10", "20", "100", "50", None);
-  Click(form->btnZeichne);
+  Enter("10", "20", "100", "50", kKeine);
+  Click(form.btnZeichne);
   EXPECT_EQ(Messages(), std::vector<std::string>{kUnvollstaendig});
   EXPECT_EQ(figurenliste.anzahl(), 0u);
 }
 
 TEST_F(WindowTest, ATabBeforeTheDigitsIsNoNumber) {
-  Enter("10", "20", "100", "", Kreis_);
-  form->edtY->SetText("\t12");  // typing a tab would move the focus
-  Click(form->btnZeichne);
+  Enter("10", "20", "100", "", "Kreis");
+  form.edtY->SetText("\t12");  // typing a tab would move the focus
+  Click(form.btnZeichne);
   EXPECT_EQ(Messages(), std::vector<std::string>{kEingabefehler});
 }
 
 TEST_F(WindowTest, WhatIsDrawnShowsInTheWindow) {
-  Enter("10", "20", "100", "50", Rechteck_);
-  Click(form->btnZeichne);
-  QWidget* view = WidgetOf(*form->zeichenflaeche);
-  const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shown.size(), QSize(600, 400));
-  EXPECT_EQ(shown.pixel(10, 20) & 0xFFFFFFu, clBlack);
-  EXPECT_EQ(shown.pixel(60, 45) & 0xFFFFFFu, clWhite);
-  EXPECT_EQ(shown.pixel(109, 70) & 0xFFFFFFu, clBlack);
+  Enter("10", "20", "100", "50", "Rechteck");
+  Click(form.btnZeichne);
+  EXPECT_TRUE(BitmapsEqual(Surface(), *window.ShownSurface())) << "the window shows the surface's bitmap";
+  EXPECT_EQ(window.ShownSurface()->Pixel(10, 20), clBlack);
 }
 
 // Steps: A draws a rectangle, B a circle over its right part, L presses
@@ -296,10 +261,10 @@ TEST_P(SequenceTest, ClearAndUndoMoveTheFiguresAsideAndBack) {
   const SequenceCase& row = GetParam();
   for (const char* step = row.steps; *step; ++step) {
     switch (*step) {
-      case 'A': Enter("10", "20", "100", "50", Rechteck_); Click(form->btnZeichne); break;
-      case 'B': Enter("60", "30", "80", "", Kreis_); Click(form->btnZeichne); break;
-      case 'L': Click(form->btnLoeschen); break;
-      case 'U': Click(form->btnWiderrufen); break;
+      case 'A': Enter("10", "20", "100", "50", "Rechteck"); Click(form.btnZeichne); break;
+      case 'B': Enter("60", "30", "80", "", "Kreis"); Click(form.btnZeichne); break;
+      case 'L': Click(form.btnLoeschen); break;
+      case 'U': Click(form.btnWiderrufen); break;
     }
   }
   EXPECT_EQ(Messages(), row.messages);
@@ -318,24 +283,24 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SequenceTest, ::testing::ValuesIn(kSequences
 
 TEST_F(WindowTest, ClearAndUndoKeepEveryFigureBeyondAHundred) {
   Calls all;
-  Type(form->edtY, "3");
-  Type(form->edtBreite, "1");
-  Type(form->edtHoehe, "");
-  Choose(Quadrat_);
+  Type(form.edtY, "3");
+  Type(form.edtBreite, "1");
+  Type(form.edtHoehe, "");
+  Choose("Quadrat");
   for (int i = 0; i < 130; ++i) {
     const int x = i * 4;
     const int y = 3;
-    Type(form->edtX, std::to_string(x));
-    Click(form->btnZeichne);
+    Type(form.edtX, std::to_string(x));
+    Click(form.btnZeichne);
     const Calls square = {M(x, y), L(x + 1, y), L(x + 1, y + 1), L(x, y + 1), L(x, y)};
     all.insert(all.end(), square.begin(), square.end());
   }
   ASSERT_EQ(figurenliste.anzahl(), 130u);
   const std::unique_ptr<TBitmap> expected = Replay(600, 400, all);
   ASSERT_TRUE(BitmapsEqual(*expected, Surface()));
-  Click(form->btnLoeschen);
+  Click(form.btnLoeschen);
   EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
-  Click(form->btnWiderrufen);
+  Click(form.btnWiderrufen);
   EXPECT_EQ(figurenliste.anzahl(), 130u);
   EXPECT_TRUE(BitmapsEqual(*expected, Surface()));
   EXPECT_TRUE(Messages().empty());

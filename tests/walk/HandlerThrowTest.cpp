@@ -1,20 +1,19 @@
 // What the window does when something throws inside one of its commands: the
 // canvas while drawing, wiping or redrawing, a figure while it is redrawn, or
-// the handler itself. The exception display shows it, the document keeps
-// every figure, and the event loop goes on; once the fault is gone, a clear
-// and an undo bring every figure back onto the surface.
+// the handler itself; one test per source, each for every kind of thrown
+// value. The exception display shows it, the document keeps every figure,
+// and the event loop goes on; once the fault is gone, a clear and an undo
+// bring every figure back onto the surface.
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
-#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BitmapCompare.h"
 #include "Exception.h"
 #include "Formling.h"
 #include "Formling_u.h"
@@ -27,15 +26,26 @@
 namespace walk {
 namespace {
 
-[[maybe_unused]] const bool kWidgetCheck = (ExpectNoWidgetLeftAfterTheTests(), true);
+[[maybe_unused]] const bool kWindowCheck = (ExpectNoWindowLeftAfterTheTests(), true);
 
-enum class Thrown { PlatformException, StandardException, Other };
+enum class Thrown { Exception, RuntimeError, Int };
+
+const char* NameOf(Thrown thrown) {
+  switch (thrown) {
+    case Thrown::Exception: return "Exception";
+    case Thrown::RuntimeError: return "RuntimeError";
+    case Thrown::Int: return "Int";
+  }
+  return "?";
+}
+
+void PrintTo(Thrown thrown, std::ostream* os) { *os << NameOf(thrown); }
 
 [[noreturn]] void ThrowAs(Thrown thrown) {
   switch (thrown) {
-    case Thrown::PlatformException: throw Exception("Leinwand defekt");
-    case Thrown::StandardException: throw std::runtime_error("kein Speicher mehr");
-    case Thrown::Other: throw 42;
+    case Thrown::Exception: throw Exception("Leinwand defekt");
+    case Thrown::RuntimeError: throw std::runtime_error("kein Speicher mehr");
+    case Thrown::Int: throw 42;
   }
   throw 0;
 }
@@ -64,58 +74,48 @@ class Stoerfigur : public Formling {
   Thrown thrown_;
 };
 
-enum class Source {
-  CanvasWhileDrawing,    // "zeichnen": the canvas fails at the new figure's first line, before it is kept
-  CanvasWhileClearing,   // "löschen": the canvas fails as it wipes the surface
-  CanvasWhileRestoring,  // "löschen widerrufen": the canvas fails at the first figure
-  FigureWhileRestoring,  // "löschen widerrufen": the second of three figures fails
-  HandlerAfterDrawing,   // "zeichnen": the handler fails once its figure is drawn and kept
-};
-
-struct ThrowCase {
-  std::string name;
-  Source source;
-  Thrown thrown;
-};
-
-void PrintTo(const ThrowCase& row, std::ostream* os) { *os << row.name; }
-
-std::vector<ThrowCase> AllCases() {
-  const std::pair<const char*, Source> sources[] = {{"CanvasWhileDrawing", Source::CanvasWhileDrawing},
-                                                    {"CanvasWhileClearing", Source::CanvasWhileClearing},
-                                                    {"CanvasWhileRestoring", Source::CanvasWhileRestoring},
-                                                    {"FigureWhileRestoring", Source::FigureWhileRestoring},
-                                                    {"HandlerAfterDrawing", Source::HandlerAfterDrawing}};
-  const std::pair<const char*, Thrown> kinds[] = {{"Exception", Thrown::PlatformException},
-                                                  {"StdException", Thrown::StandardException},
-                                                  {"Int", Thrown::Other}};
-  std::vector<ThrowCase> cases;
-  for (const auto& [sourceName, source] : sources)
-    for (const auto& [kindName, thrown] : kinds)
-      cases.push_back({std::string(sourceName) + "_" + kindName, source, thrown});
-  return cases;
-}
-
 const Figure kA{Kind::Rechteck, 10, 20, 100, 50};
 const Figure kB{Kind::Kreis, 60, 30, 80, 0};
 const Figure kC{Kind::Dreieck, 200, 100, 120, 80};
 const Figure kD{Kind::Quadrat, 300, 200, 60, 60};  // a square's height is its width
 
-std::vector<const Formling*> Shown() {
-  std::vector<const Formling*> figures;
+using Figures = std::vector<const Formling*>;
+
+Figures Shown() {
+  Figures figures;
   for (std::size_t i = 0; i < figurenliste.anzahl(); ++i) figures.push_back(&figurenliste.figur(i));
   return figures;
 }
 
-std::vector<const Formling*> SetAside() {
-  std::vector<const Formling*> figures;
+Figures SetAside() {
+  Figures figures;
   for (std::size_t i = 0; i < figurenliste.anzahlGeloescht(); ++i) figures.push_back(&figurenliste.geloeschteFigur(i));
   return figures;
 }
 
-class HandlerThrowTest : public ::testing::TestWithParam<ThrowCase> {
+class HandlerThrowTest : public ::testing::TestWithParam<Thrown> {
  protected:
   void SetUp() override { ASSERT_TRUE(window.exposed()); }
+
+  TForm1& form() { return window.form(); }
+
+  // The canvas throws after every operation that changes pixels, while armed.
+  void ArmCanvas() {
+    TCanvas& canvas = form().zeichenflaeche->Canvas();
+    canvas.OnChange = [this, repaint = canvas.OnChange, thrown = GetParam()] {
+      if (repaint) repaint();
+      if (armed) ThrowAs(thrown);
+    };
+  }
+
+  // "zeichnen" throws once its figure is drawn and kept, while armed.
+  void ArmHandler() {
+    TButton& button = *form().btnZeichne;
+    button.OnClick = [this, draw = button.OnClick, thrown = GetParam()](TObject* sender) {
+      draw(sender);
+      if (armed) ThrowAs(thrown);
+    };
+  }
 
   // Draws the figure through the window and remembers its canvas calls.
   void Draw(const Figure& figure) {
@@ -124,161 +124,163 @@ class HandlerThrowTest : public ::testing::TestWithParam<ThrowCase> {
     calls[&figurenliste.figur(figurenliste.anzahl() - 1)] = CallsOf(figure);
   }
 
-  // The canvas calls that draw these figures, oldest first.
-  Calls CallsFor(const std::vector<const Formling*>& figures) {
-    Calls all;
-    for (const Formling* figure : figures) {
-      EXPECT_TRUE(calls.count(figure)) << "a figure that was never drawn is in the document";
-      const Calls& one = calls[figure];
-      all.insert(all.end(), one.begin(), one.end());
-    }
-    return all;
+  // A and B shown, C set aside.
+  void ShowAAndBWithCSetAside() {
+    Draw(kC);
+    window.Press(Button::Loeschen);
+    Draw(kA);
+    Draw(kB);
   }
 
-  const QuietSizeHintWarnings quiet;
-  Window window;
-  bool armed = false;
-  std::map<const Formling*, Calls> calls;
-};
-
-TEST_P(HandlerThrowTest, ShowsTheExceptionKeepsTheDocumentAndCarriesOn) {
-  const ThrowCase& row = GetParam();
-  TForm1& form = window.form();
-
-  // The canvas fails after any operation that changes pixels, while armed.
-  const bool canvasFails = row.source == Source::CanvasWhileDrawing || row.source == Source::CanvasWhileClearing ||
-                           row.source == Source::CanvasWhileRestoring;
-  TCanvas& canvas = form.zeichenflaeche->Canvas();
-  canvas.OnChange = [this, repaint = canvas.OnChange, canvasFails, thrown = row.thrown] {
-    if (repaint) repaint();
-    if (armed && canvasFails) ThrowAs(thrown);
-  };
-  if (row.source == Source::HandlerAfterDrawing) {
-    form.btnZeichne->OnClick = [this, draw = form.btnZeichne->OnClick, thrown = row.thrown](TObject* sender) {
-      draw(sender);
-      if (armed) ThrowAs(thrown);
-    };
-  }
-
-  // The document before the failure, and the command that fails.
-  Button failing = Button::Zeichnen;
-  std::vector<const Formling*> shownBefore, setAsideBefore;
-  switch (row.source) {
-    case Source::CanvasWhileDrawing:
-    case Source::CanvasWhileClearing:
-    case Source::HandlerAfterDrawing:
-      // A and B shown, C set aside.
-      Draw(kC);
-      window.Press(Button::Loeschen);
-      Draw(kA);
-      Draw(kB);
-      failing = row.source == Source::CanvasWhileClearing ? Button::Loeschen : Button::Zeichnen;
-      break;
-    case Source::CanvasWhileRestoring:
-      // A and B set aside.
-      Draw(kA);
-      Draw(kB);
-      window.Press(Button::Loeschen);
-      failing = Button::Widerrufen;
-      break;
-    case Source::FigureWhileRestoring: {
-      // A, the failing figure and B set aside.
-      Draw(kA);
-      auto stoer = std::make_unique<Stoerfigur>(400, 300, 50, armed, row.thrown);
-      stoer->zeichne(*form.zeichenflaeche);
-      calls[stoer.get()] = stoer->calls();
-      figurenliste.append(std::move(stoer));
-      Draw(kB);
-      window.Press(Button::Loeschen);
-      failing = Button::Widerrufen;
-      break;
-    }
-  }
-  shownBefore = Shown();
-  setAsideBefore = SetAside();
-  ASSERT_TRUE(window.dialogs().seen().empty()) << "setting up showed a message";
-
-  // The failing command, and then the recovery, each from the event loop.
-  if (failing == Button::Zeichnen) {
+  // Types D into the fields, for "zeichnen" to draw.
+  void EnterD() {
     window.Type(Field::X, std::to_string(kD.x));
     window.Type(Field::Y, std::to_string(kD.y));
     window.Type(Field::Breite, std::to_string(kD.breite));
     window.Type(Field::Hoehe, "");
     window.Choose(kD.kind);
   }
-  std::vector<const Formling*> shownAfter, setAsideAfter;
-  bool recovered = false;
-  QEventLoop loop;
-  QTimer::singleShot(0, &loop, [&] {
-    armed = true;
-    window.Press(failing);  // returns once the exception display is closed
-    shownAfter = Shown();
-    setAsideAfter = SetAside();
-    QTimer::singleShot(0, &loop, [&] {
-      armed = false;
-      window.Press(Button::Loeschen);
-      window.Press(Button::Widerrufen);
-      recovered = true;
-      loop.quit();
-    });
-  });
-  QTimer::singleShot(20000, &loop, [&] { loop.quit(); });
-  loop.exec();
-  ASSERT_TRUE(recovered) << "the event loop did not get to the next command";
 
-  // One message. The draw command's own guard answers a platform exception
-  // with its fixed message; everything else reaches the exception display.
-  const auto& seen = window.dialogs().seen();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].caption.toStdString(), "Zeichnen");
-  EXPECT_EQ(seen[0].buttons.size(), 1);
-  EXPECT_TRUE(seen[0].closed);
-  const bool guarded = row.source == Source::CanvasWhileDrawing && row.thrown == Thrown::PlatformException;
-  if (guarded) {
-    EXPECT_FALSE(seen[0].hasIcon);
-    EXPECT_EQ(seen[0].text.toStdString(), "    Eingabefehler    ");
-  } else {
-    EXPECT_TRUE(seen[0].critical) << "shown without the error icon: " << seen[0].text.toStdString();
-    switch (row.thrown) {
-      case Thrown::PlatformException: EXPECT_EQ(seen[0].text.toStdString(), "Leinwand defekt"); break;
-      case Thrown::StandardException: EXPECT_EQ(seen[0].text.toStdString(), "kein Speicher mehr"); break;
-      case Thrown::Other: EXPECT_FALSE(seen[0].text.isEmpty()); break;
+  // Presses the failing button while armed, then "löschen" and "löschen
+  // widerrufen" with the fault gone, each from the event loop; keeps the
+  // document as the failure left it.
+  void FailThenRecover(Button failing) {
+    shownBefore = Shown();
+    setAsideBefore = SetAside();
+    ASSERT_TRUE(window.dialogs().empty()) << "setting up showed a message";
+    const bool recovered = window.driver().RunFromEventLoop({
+        [&] {
+          armed = true;
+          window.Press(failing);  // returns once the exception display is closed
+          shownAfter = Shown();
+          setAsideAfter = SetAside();
+          wipedAfter = BitmapsEqual(TBitmap(600, 400), *window.driver().Surface());
+        },
+        [&] {
+          armed = false;
+          window.Press(Button::Loeschen);
+          window.Press(Button::Widerrufen);
+        },
+    });
+    ASSERT_TRUE(recovered) << "the event loop did not get to the next command";
+  }
+
+  // The one message of the failure, from the exception display.
+  void ExpectTheExceptionDisplay() {
+    const std::vector<SeenDialog>& seen = window.dialogs();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Zeichnen");
+    EXPECT_EQ(seen[0].buttons.size(), 1u);
+    EXPECT_TRUE(seen[0].closed);
+    EXPECT_TRUE(seen[0].errorIcon) << "shown without the error icon: " << seen[0].text;
+    switch (GetParam()) {
+      case Thrown::Exception: EXPECT_EQ(seen[0].text, "Leinwand defekt"); break;
+      case Thrown::RuntimeError: EXPECT_EQ(seen[0].text, "kein Speicher mehr"); break;
+      case Thrown::Int: EXPECT_FALSE(seen[0].text.empty()); break;
     }
   }
 
-  // Nothing of the document is lost. A figure whose drawing failed never
-  // joined it; one drawn before its handler failed did.
-  std::vector<const Formling*> shownExpected = shownBefore, setAsideExpected = setAsideBefore;
-  switch (row.source) {
-    case Source::CanvasWhileDrawing:
-      break;
-    case Source::HandlerAfterDrawing:
-      ASSERT_EQ(shownAfter.size(), shownBefore.size() + 1) << "the new figure is not in the document";
-      shownExpected.push_back(shownAfter.back());
-      calls[shownAfter.back()] = CallsOf(kD);
-      break;
-    case Source::CanvasWhileClearing:
-      break;  // the surface was not wiped, so nothing moved aside
-    case Source::CanvasWhileRestoring:
-    case Source::FigureWhileRestoring:
-      shownExpected = setAsideBefore;
-      setAsideExpected.clear();
-      break;
+  // The document right after the failure; once drawing works again, a clear
+  // and an undo show exactly that document.
+  void ExpectTheDocument(const Figures& shownExpected, const Figures& setAsideExpected) {
+    EXPECT_EQ(shownAfter, shownExpected);
+    EXPECT_EQ(setAsideAfter, setAsideExpected);
+    EXPECT_EQ(Shown(), shownExpected);
+    EXPECT_TRUE(SetAside().empty());
+    const TBitmap* surface = window.driver().Surface();
+    ASSERT_NE(surface, nullptr);
+    Calls all;
+    for (const Formling* figure : shownExpected) {
+      ASSERT_TRUE(calls.count(figure)) << "a figure that was never drawn is in the document";
+      all.insert(all.end(), calls[figure].begin(), calls[figure].end());
+    }
+    const std::string difference = PictureDifference(*Replay(600, 400, all), *surface);
+    EXPECT_TRUE(difference.empty()) << difference;
   }
-  EXPECT_EQ(shownAfter, shownExpected);
-  EXPECT_EQ(setAsideAfter, setAsideExpected);
 
-  // Once drawing works again, a clear and an undo show exactly the document.
-  EXPECT_EQ(Shown(), shownExpected);
-  EXPECT_TRUE(SetAside().empty());
-  const TBitmap* surface = form.zeichenflaeche->Picture();
-  ASSERT_NE(surface, nullptr);
-  const std::string difference = PictureDifference(*Replay(600, 400, CallsFor(shownExpected)), *surface);
-  EXPECT_TRUE(difference.empty()) << difference;
+  const QuietDialogWarnings quiet;
+  Window window;
+  bool armed = false;
+  std::map<const Formling*, Calls> calls;
+  Figures shownBefore, setAsideBefore, shownAfter, setAsideAfter;
+  bool wipedAfter = false;
+};
+
+TEST_P(HandlerThrowTest, CanvasWhileDrawing) {
+  ArmCanvas();
+  ShowAAndBWithCSetAside();
+  EnterD();
+  FailThenRecover(Button::Zeichnen);
+  if (GetParam() == Thrown::Exception) {
+    // The draw command's own guard answers a platform exception with its
+    // fixed message.
+    const std::vector<SeenDialog>& seen = window.dialogs();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Zeichnen");
+    EXPECT_FALSE(seen[0].hasIcon);
+    EXPECT_EQ(seen[0].text, "    Eingabefehler    ");
+    EXPECT_TRUE(seen[0].closed);
+  } else {
+    ExpectTheExceptionDisplay();
+  }
+  // The canvas failed at the new figure's first line, before it was kept.
+  ExpectTheDocument(shownBefore, setAsideBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Throws, HandlerThrowTest, ::testing::ValuesIn(AllCases()),
-                         [](const auto& row) { return row.param.name; });
+TEST_P(HandlerThrowTest, CanvasWhileClearing) {
+  ArmCanvas();
+  ShowAAndBWithCSetAside();
+  FailThenRecover(Button::Loeschen);
+  ExpectTheExceptionDisplay();
+  // The canvas failed once it had wiped the surface, before the figures
+  // moved aside: they stay shown, and C stays set aside.
+  EXPECT_TRUE(wipedAfter);
+  ExpectTheDocument(shownBefore, setAsideBefore);
+}
+
+TEST_P(HandlerThrowTest, CanvasWhileRestoring) {
+  ArmCanvas();
+  Draw(kA);
+  Draw(kB);
+  window.Press(Button::Loeschen);
+  FailThenRecover(Button::Widerrufen);
+  ExpectTheExceptionDisplay();
+  // The canvas failed at the first figure; both are back in the document all the same.
+  ExpectTheDocument(setAsideBefore, {});
+}
+
+TEST_P(HandlerThrowTest, FigureWhileRestoring) {
+  // A, the failing figure and B, set aside.
+  Draw(kA);
+  auto stoer = std::make_unique<Stoerfigur>(400, 300, 50, armed, GetParam());
+  stoer->zeichne(*form().zeichenflaeche);
+  calls[stoer.get()] = stoer->calls();
+  figurenliste.append(std::move(stoer));
+  Draw(kB);
+  window.Press(Button::Loeschen);
+  FailThenRecover(Button::Widerrufen);
+  ExpectTheExceptionDisplay();
+  // The second of the three failed; all three are back in the document.
+  ExpectTheDocument(setAsideBefore, {});
+}
+
+TEST_P(HandlerThrowTest, HandlerAfterDrawing) {
+  ArmHandler();
+  ShowAAndBWithCSetAside();
+  EnterD();
+  FailThenRecover(Button::Zeichnen);
+  ExpectTheExceptionDisplay();
+  // The handler failed once its figure was drawn and kept.
+  ASSERT_EQ(shownAfter.size(), shownBefore.size() + 1) << "the new figure is not in the document";
+  calls[shownAfter.back()] = CallsOf(kD);
+  Figures shownExpected = shownBefore;
+  shownExpected.push_back(shownAfter.back());
+  ExpectTheDocument(shownExpected, setAsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thrown, HandlerThrowTest,
+                         ::testing::Values(Thrown::Exception, Thrown::RuntimeError, Thrown::Int),
+                         [](const ::testing::TestParamInfo<Thrown>& row) { return std::string(NameOf(row.param)); });
 
 }  // namespace
 }  // namespace walk

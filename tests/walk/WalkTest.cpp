@@ -23,7 +23,7 @@
 namespace walk {
 namespace {
 
-[[maybe_unused]] const bool kWidgetCheck = (ExpectNoWidgetLeftAfterTheTests(), true);
+[[maybe_unused]] const bool kWidgetCheck = (ExpectNoWindowLeftAfterTheTests(), true);
 
 constexpr std::uint64_t kDefaultSeed = 20240611;
 constexpr std::uint64_t kDefaultSteps = 10000;
@@ -81,7 +81,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // Runs the steps on a new window and checks it against the model after each;
 // returns the first step whose checks fail.
 std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* tally) {
-  const QuietSizeHintWarnings quiet;
+  const QuietDialogWarnings quiet;
   Window window;
   if (!window.exposed()) return Failure{0, "the window was not shown"};
   Model model(fault);
@@ -138,13 +138,13 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
     std::string what;
     // The messages that came up during this step, and how they looked.
     std::vector<std::string> messages;
-    const auto& seen = window.dialogs().seen();
+    const std::vector<SeenDialog>& seen = window.dialogs();
     for (; dialogsSeen < seen.size(); ++dialogsSeen) {
-      const DialogWatcher::Seen& dialog = seen[dialogsSeen];
-      messages.push_back(dialog.text.toStdString());
+      const SeenDialog& dialog = seen[dialogsSeen];
+      messages.push_back(dialog.text);
       if (dialog.caption != "Zeichnen" || dialog.hasIcon || !dialog.closed) {
-        what += "the message " + Quoted(dialog.text.toStdString()) + " had caption " +
-                Quoted(dialog.caption.toStdString()) + (dialog.hasIcon ? ", an icon" : "") +
+        what += "the message " + Quoted(dialog.text) + " had caption " +
+                Quoted(dialog.caption) + (dialog.hasIcon ? ", an icon" : "") +
                 (dialog.closed ? "" : ", and Enter did not close it") + "\n";
       }
     }
@@ -157,22 +157,19 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
       what += "\n";
     }
 
-    TForm1& form = window.form();
     for (std::size_t f = 0; f < kFields; ++f) {
       const auto field = static_cast<Field>(f);
       const bool touched = (step.action == Step::Type || step.action == Step::Paste) && step.field() == field;
       if (!touched && step.action != Step::Press) continue;
-      const std::string text = window.edit(field)->Text();
+      const std::string text = window.driver().Text(window.edit(field));
       if (text != model.text[f]) {
         what += std::string(NameOf(field)) + " holds " + Quoted(text.substr(0, 80)) + " (" +
                 std::to_string(text.size()) + " bytes), expected " + Quoted(model.text[f].substr(0, 80)) + " (" +
                 std::to_string(model.text[f].size()) + " bytes)\n";
       }
     }
-    if (form.rbgFigur->ItemIndex() != static_cast<int>(model.kind)) {
-      what += "the kind is item " + std::to_string(form.rbgFigur->ItemIndex()) + ", expected " +
-              std::to_string(static_cast<int>(model.kind)) + "\n";
-    }
+    if (const Kind chosen = window.Chosen(); chosen != model.kind)
+      what += std::string("the kind is ") + NameOf(chosen) + ", expected " + NameOf(model.kind) + "\n";
     if (figurenliste.anzahl() != model.shown().size() ||
         figurenliste.anzahlGeloescht() != model.setAside().size()) {
       what += "figures shown/set aside: " + std::to_string(figurenliste.anzahl()) + "/" +
@@ -186,7 +183,7 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
       expected = Replay(kSurfaceWidth, kSurfaceHeight, model.Picture());
       expectedVersion = model.pictureVersion();
     }
-    const TBitmap* surface = form.zeichenflaeche->Picture();
+    const TBitmap* surface = window.driver().Surface();
     ++count.pictureChecks;
     if (!surface) {
       what += "the surface has no bitmap\n";
