@@ -3,11 +3,12 @@
 # With CI=true it builds three times: with warnings as errors; with
 # AddressSanitizer and UndefinedBehaviorSanitizer (all tests again); and the
 # libFuzzer targets with clang, each run for a fixed number of inputs.
+# Always, last: the Windows build (build/windows), its tests under wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-sets=(run test e2e)
+sets=(run test e2e windows)
 [ "${CI:-}" = "true" ] && sets+=(fuzz)
 bash scripts/setup.sh "${sets[@]}"
 
@@ -21,6 +22,11 @@ run_build() {  # name, cmake options...
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 
+# The Windows program, cross-built and tested under wine.
+run_windows() {
+  run_build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
 if [ "${CI:-}" = "true" ]; then
   run_build ci -DZEICHNEN_WERROR=ON
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
@@ -31,3 +37,4 @@ if [ "${CI:-}" = "true" ]; then
 else
   run_build test
 fi
+run_windows

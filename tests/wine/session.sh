@@ -2,10 +2,13 @@
 # A wine session for the Windows tests: its own Xvfb and a private wine
 # prefix under DIR, with a wineserver that stays up until "stop", so that the
 # tests in between start quickly.
-# usage: session.sh start DIR [LOGPIXELS]  |  session.sh stop DIR
+# usage: session.sh start DIR [LOGPIXELS [managed|unmanaged]]  |  session.sh stop DIR
+# Windows are left to a window manager (which the caller starts) when
+# "managed"; the default, for tests without one, is "unmanaged".
 # Every wait is bounded; "stop" ends exactly the processes "start" made.
 set -u
-cmd=$1 dir=$2 dpi=${3:-96}
+cmd=$1 dir=$2 dpi=${3:-96} managed=no
+[ "${4:-unmanaged}" = managed ] && managed=yes
 export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
 
 stop() {
@@ -34,6 +37,11 @@ start() {
   export DISPLAY=$(cat "$dir/display")
   if ! timeout 180 wineboot -i >"$dir/wineboot.log" 2>&1; then
     echo "wineboot failed" >&2; cat "$dir/wineboot.log" >&2; stop; return 1
+  fi
+  # Without a window manager (the tests of the controls run without one)
+  # wine waits for one at every window it hides; unmanaged windows need none.
+  if [ "$managed" = no ]; then
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
   fi
   if [ "$dpi" != 96 ]; then
     timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }

@@ -8,9 +8,14 @@ namespace {
 
 constexpr wchar_t kImageClass[] = L"ZeichnenImage";
 
-// The bitmap shown, kept in the window's own slot (its user data holds the
-// control's native part, as for every control).
-const TBitmap* BitmapOf(HWND hwnd) { return reinterpret_cast<const TBitmap*>(GetWindowLongPtrW(hwnd, 0)); }
+// The window's own slots: the bitmap shown and the font it was given, as
+// every control keeps one (its user data holds the control's native part).
+constexpr int kBitmapSlot = 0;
+constexpr int kFontSlot = sizeof(LONG_PTR);
+
+const TBitmap* BitmapOf(HWND hwnd) {
+  return reinterpret_cast<const TBitmap*>(GetWindowLongPtrW(hwnd, kBitmapSlot));
+}
 
 // Paints the bitmap 1:1 in device pixels, only the part to repaint. The
 // bitmap's pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
@@ -51,6 +56,11 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything
+    case WM_SETFONT:
+      SetWindowLongPtrW(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(hwnd, kFontSlot);
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
@@ -61,7 +71,7 @@ const wchar_t* ImageClass() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = ImageProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kImageClass;
@@ -76,7 +86,7 @@ const wchar_t* ImageClass() {
 TImage::TImage(TForm& parent) : TControl(parent, NativeControl(parent, ImageClass(), 0)) {}
 
 TImage::~TImage() {
-  if (HWND view = WindowOf(*this); view && IsWindow(view)) SetWindowLongPtrW(view, 0, 0);
+  if (HWND view = WindowOf(*this); view && IsWindow(view)) SetWindowLongPtrW(view, kBitmapSlot, 0);
 }
 
 int TImage::Width() const { return DevicePixels(impl().width, DpiOf(*impl().form) / 96.0); }
@@ -85,7 +95,7 @@ int TImage::Height() const { return DevicePixels(impl().height, DpiOf(*impl().fo
 
 void TImage::showBitmap() {
   HWND view = WindowOf(*this);
-  SetWindowLongPtrW(view, 0, reinterpret_cast<LONG_PTR>(bitmap_.get()));
+  SetWindowLongPtrW(view, kBitmapSlot, reinterpret_cast<LONG_PTR>(bitmap_.get()));
   InvalidateRect(view, nullptr, FALSE);
   bitmap_->Canvas().OnChange = [view] { InvalidateRect(view, nullptr, FALSE); };
 }
