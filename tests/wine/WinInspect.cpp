@@ -4,7 +4,9 @@
 //                                  caption, outer rectangle, client origin and size,
 //                                  "min" when minimised, dpi
 //   wininspect children CAPTION    the child windows of the top-level window of
-//                                  that caption: handle, class, id, text, rectangle
+//                                  that caption: handle, class, id, text, rectangle,
+//                                  visible or hidden; for an icon's place, "icon"
+//                                  when it holds one, else "no-icon"
 //   wininspect close CAPTION       asks that window to close (WM_CLOSE)
 // Exit code 1 when no window has the caption.
 #include <windows.h>
@@ -83,9 +85,12 @@ void PrintChildren(HWND parent) {
   EnumChildWindows(parent, [](HWND w, LPARAM) -> BOOL {
     RECT r;
     GetWindowRect(w, &r);
-    std::printf("%p\t%s\t%d\t%s\t%ld %ld %ld %ld\t%s\n", static_cast<void*>(w), Field(ClassOf(w)).c_str(),
-                GetDlgCtrlID(w), Field(TextOf(w)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                IsWindowVisible(w) ? "visible" : "hidden");
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    const bool iconFrame = ClassOf(w) == L"Static" && (style & SS_TYPEMASK) == SS_ICON;
+    const char* icon = !iconFrame ? "" : SendMessageW(w, STM_GETICON, 0, 0) ? " icon" : " no-icon";
+    std::printf("%p\t%s\t%d\t%s\t%ld %ld %ld %ld\t%s%s\n", static_cast<void*>(w), Field(ClassOf(w)).c_str(),
+                GetDlgCtrlID(w) & 0xFFFF, Field(TextOf(w)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                IsWindowVisible(w) ? "visible" : "hidden", icon);
     return TRUE;
   }, 0);
 }

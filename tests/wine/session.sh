@@ -5,6 +5,7 @@
 # usage: session.sh start DIR [LOGPIXELS [managed|unmanaged]]  |  session.sh stop DIR
 # Windows are left to a window manager (which the caller starts) when
 # "managed"; the default, for tests without one, is "unmanaged".
+# ZEICHNEN_WINE_SCREEN sets the screen size (default 1280x1024).
 # Every wait is bounded; "stop" ends exactly the processes "start" made.
 set -u
 cmd=$1 dir=$2 dpi=${3:-96} managed=no
@@ -29,7 +30,7 @@ start() {
   rm -f "$dir/display.fd"
   # Xvfb picks a free display itself and writes its number to fd 3. Its
   # output goes to a file: the test run waits for every pipe it handed out.
-  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.fd" >"$dir/xvfb.log" 2>&1 </dev/null &
+  setsid Xvfb -displayfd 3 -screen 0 "${ZEICHNEN_WINE_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$dir/display.fd" >"$dir/xvfb.log" 2>&1 </dev/null &
   echo $! >"$dir/xvfb.pid"
   for _ in $(seq 100); do [ -s "$dir/display.fd" ] && break; sleep 0.1; done
   [ -s "$dir/display.fd" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; stop; return 1; }
@@ -44,7 +45,10 @@ start() {
     timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
   fi
   if [ "$dpi" != 96 ]; then
-    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
+    # The system's dpi, where wine's user32 and gdi32 read it.
+    for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+      timeout 60 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
+    done
   fi
   # The server of this prefix stays up for the tests (it would otherwise
   # quit, and start again, between two of them).

@@ -69,8 +69,10 @@ class DialogAnswerer {
   DialogAnswerer() {
     current_ = this;
     hook_ = SetWindowsHookExW(WH_CBT, &DialogAnswerer::Hook, nullptr, GetCurrentThreadId());
+    filter_ = SetWindowsHookExW(WH_MSGFILTER, &DialogAnswerer::Filter, nullptr, GetCurrentThreadId());
   }
   ~DialogAnswerer() {
+    UnhookWindowsHookEx(filter_);
     UnhookWindowsHookEx(hook_);
     current_ = nullptr;
   }
@@ -82,20 +84,27 @@ class DialogAnswerer {
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
     if (current_) {
       auto window = reinterpret_cast<HWND>(wParam);
-      // Activated, the dialog may not be filled in yet: it is read once its own loop runs.
+      // Activated, the dialog may not be filled in yet: it is read once its
+      // own loop runs, from the first message that loop takes.
       if (code == HCBT_ACTIVATE && ClassOf(window) == L"#32770" && !current_->open_.count(window)) {
         current_->open_[window] = current_->seen.size();
         current_->seen.emplace_back();
-        SetTimer(window, kReadTimer, 0, &DialogAnswerer::Read);
+        current_->unread_.insert(window);
+        PostMessageW(window, WM_NULL, 0, 0);
       }
       if (code == HCBT_DESTROYWND) current_->destroyed(window);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
-  static void CALLBACK Read(HWND dialog, UINT, UINT_PTR, DWORD) {
-    KillTimer(dialog, kReadTimer);
-    if (current_) current_->answer(dialog);
+  // Sees every message a dialog's modal loop takes, before the loop handles it.
+  static LRESULT CALLBACK Filter(int code, WPARAM wParam, LPARAM lParam) {
+    if (current_ && code == MSGF_DIALOGBOX && !current_->unread_.empty()) {
+      const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+      HWND dialog = GetAncestor(msg.hwnd, GA_ROOT);
+      if (current_->unread_.erase(dialog)) current_->answer(dialog);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
   static void CALLBACK GiveUp(HWND dialog, UINT, UINT_PTR, DWORD) {
@@ -138,15 +147,17 @@ class DialogAnswerer {
   void destroyed(HWND window) {
     auto it = open_.find(window);
     if (it == open_.end()) return;
-    seen[it->second].closed = forced_.count(window) == 0;
+    seen[it->second].closed = forced_.count(window) == 0 && unread_.count(window) == 0;
+    unread_.erase(window);
     forced_.erase(window);
     open_.erase(it);
   }
 
-  static constexpr UINT_PTR kReadTimer = 0x5A44;
   static constexpr UINT_PTR kGiveUpTimer = 0x5A45;
   static inline DialogAnswerer* current_ = nullptr;
   HHOOK hook_ = nullptr;
+  HHOOK filter_ = nullptr;
+  std::set<HWND> unread_;
   std::map<HWND, std::size_t> open_;
   std::set<HWND> forced_;
 };
