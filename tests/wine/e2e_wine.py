@@ -246,7 +246,7 @@ def scenario(s):
           "the window manager's title is not " + CAPTION)
     cls, outer, client, _, dpi = s.window()
     check(cls == "ZeichnenForm", f"window class {cls}")
-    check(dpi == s.args.dpi, f"the window is at {dpi} dpi")
+    check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
     check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
     s.expect_grey_around_surface()
     s.expect_surface([], "a white surface")

@@ -204,11 +204,10 @@ void WindowDriver::Type(TEdit& field, const std::string& text) {
   SendMessageW(edit, EM_SETSEL, 0, -1);  // what select-all does
   PostKey(edit, VK_DELETE, true);
   Pump();
-  // Each UTF-16 unit as a character message, the way a keyboard layout delivers it.
-  for (wchar_t c : ToWide(text)) {
-    PostMessageW(edit, WM_CHAR, c, 1);
-    Pump();
-  }
+  // Each UTF-16 unit as a character message, the way a keyboard layout
+  // delivers it; queued all at once, as fast typing queues them.
+  for (wchar_t c : ToWide(text)) PostMessageW(edit, WM_CHAR, c, 1);
+  Pump();
 }
 
 void WindowDriver::Paste(TEdit& field, const std::string& text) { field.SetText(text); }
