@@ -7,8 +7,8 @@
 //   its mirror symmetry, for rows that widen towards the middle, for lying
 //   within two pixels of the true ellipse of its box whatever its size, for
 //   painting the same pixels when moved by a few pixels, and, where the box
-//   is small enough to walk, against a plain walk of the outline written from
-//   the rule in tests/graphics/data/README.md.
+//   is small enough to walk, against the plain walk of the outline in
+//   tests/reference/ZinglWalk.h.
 // Coordinates cover the whole int64 range and every check is exact there
 // (128 bits, 320 for the ellipse equation). The canvas promises work that
 // follows the visible pixels, so an operation that takes longer than
@@ -41,8 +41,10 @@
 #include <string>
 #include <vector>
 
+#include "Int128.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "ZinglWalk.h"
 
 // The checks go over every pixel. Kept out of the coverage feedback, their
 // comparisons neither drown the canvas's own nor slow each input down
@@ -51,8 +53,8 @@
 
 namespace {
 
-__extension__ typedef __int128 I128;
-__extension__ typedef unsigned __int128 U128;
+using I128 = Int128;
+using U128 = UInt128;
 
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -68,7 +70,6 @@ constexpr I128 kWalkedSide = 4096;
 constexpr I128 kBandPixels = 2;
 
 std::int64_t Saturate(I128 v) { return v < kMin ? kMin : (v > kMax ? kMax : static_cast<std::int64_t>(v)); }
-U128 Abs(I128 v) { return v < 0 ? static_cast<U128>(-v) : static_cast<U128>(v); }
 int Clamp(I128 v, int lo, int hi) { return static_cast<int>(std::clamp<I128>(v, lo, hi)); }
 
 std::string Str(I128 v) {
@@ -461,11 +462,9 @@ Box Normalised(const Op& op) {
           std::max(op.v[1], op.v[3])};
 }
 
-// The box's ellipse drawn by the plain walk: the rectangle form of Zingl's
-// ellipse on the corners (l, t) and (r - 1, b - 1), the x step tested on the
-// error from before the y step or taken when there was none, the loop for the
-// tips of flat ellipses; then in each row the pixels strictly between the
-// outermost outline pixels in the brush colour, the outline in the pen's.
+// The box's ellipse drawn by the plain walk of ZinglWalk.h; then in each row
+// the pixels strictly between the outermost outline pixels in the brush
+// colour, the outline in the pen's.
 // Both sides at least 3.
 UNCOVERED void WalkedEllipse(const Image& before, const Box& box, TColor pen, TColor brush, Image& expected,
                              std::vector<std::uint8_t>& outline) {
@@ -482,41 +481,14 @@ UNCOVERED void WalkedEllipse(const Image& before, const Box& box, TColor pen, TC
     if (x >= 0 && x < before.width) outline[before.Index(x, y)] = 1;
   };
 
-  I128 x0 = box.l, x1 = box.r - 1, y0 = box.t, y1 = box.b - 1;
-  const I128 a = x1 - x0, b = y1 - y0, b1 = b & 1;
-  I128 dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
-  I128 err = dx + dy + b1 * a * a;
-  y0 += (b + 1) / 2;
-  y1 = y0 - b1;
-  const I128 ddx = 8 * b * b, ddy = 8 * a * a;
-  do {
-    plot(x1, y0);
-    plot(x0, y0);
-    plot(x0, y1);
-    plot(x1, y1);
-    const I128 e2 = 2 * err;
-    const bool yStep = e2 <= dy;
-    if (yStep) {
-      ++y0;
-      --y1;
-      dy += ddy;
-      err += dy;
-    }
-    if (e2 >= dx || !yStep) {
-      ++x0;
-      --x1;
-      dx += ddx;
-      err += dx;
-    }
-  } while (x0 <= x1);
-  while (y0 - y1 < b) {
-    plot(x0 - 1, y0);
-    plot(x1 + 1, y0);
-    ++y0;
-    plot(x0 - 1, y1);
-    plot(x1 + 1, y1);
-    --y1;
-  }
+  const I128 middle = box.t + (box.b - box.t) / 2, odd = (box.b - box.t - 1) & 1;
+  WalkQuadrant(static_cast<std::uint64_t>(box.r - box.l - 1), static_cast<std::uint64_t>(box.b - box.t - 1),
+               [&](I128 i, I128 j) UNCOVERED {
+                 plot(box.r - 1 - i, middle + j);
+                 plot(box.l + i, middle + j);
+                 plot(box.l + i, middle - odd - j);
+                 plot(box.r - 1 - i, middle - odd - j);
+               });
 
   expected = before;
   for (int y = 0; y < before.height; ++y) {

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and runs the benchmark, which
-# prints its table. Arguments go to the benchmark (--smoke, --only start, ...);
-# BENCH_BUILD_DIR chooses the build directory (default build/bench).
+# Installs what is missing, builds Release (preset "bench", build/bench) and
+# runs the benchmark, which prints its table. Arguments go to the benchmark
+# (--smoke, --only start, ...).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 bash scripts/setup.sh run test bench
 
-dir=${BENCH_BUILD_DIR:-build/bench}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target zeichnen_bench
-"$dir/bench/zeichnen_bench" "$@"
+bash scripts/configure.sh bench
+cmake --build --preset bench --parallel "$(nproc)"
+build/bench/bench/zeichnen_bench "$@"

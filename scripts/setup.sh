@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|fuzz|bench|windows ...]   (default: run)
+# usage: setup.sh [run|test|e2e|fuzz|tidy|bench|windows ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -9,11 +9,12 @@ for set in "${@:-run}"; do
     run) ;;
     test) packages+=(libgtest-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    tidy) packages+=(clang-tidy) ;;
     bench) packages+=(xvfb) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
     # The cross build for Windows and what its tests run it with.
     windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest nsis wine wine64 xvfb openbox
-                        xdotool imagemagick x11-utils python3) ;;
+                        xdotool wmctrl imagemagick x11-utils python3) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

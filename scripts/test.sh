@@ -1,40 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
-# With CI=true it builds three times: with warnings as errors; with
-# AddressSanitizer and UndefinedBehaviorSanitizer (all tests again); and the
-# libFuzzer targets with clang, each run for a fixed number of inputs.
-# Always, last: the Windows build (build/windows), its tests under wine.
+# Installs what is missing, builds and runs every test, through the presets
+# of CMakePresets.json (build/<preset>).
+# With CI=true it builds three times: "ci", warnings as errors, followed by
+# clang-tidy on its compile commands; "asan", AddressSanitizer and
+# UndefinedBehaviorSanitizer with assertions on (all tests again); and
+# "fuzz", the libFuzzer targets with clang, each run for a fixed number of
+# inputs. Otherwise it builds "default". Then, always, "windows": the
+# Windows program cross-built with mingw-w64, its tests under wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 sets=(run test e2e windows)
-[ "${CI:-}" = "true" ] && sets+=(fuzz)
+[ "${CI:-}" = "true" ] && sets+=(fuzz tidy)
 bash scripts/setup.sh "${sets[@]}"
 
 jobs=$(nproc)
-export QT_QPA_PLATFORM=offscreen
 
-run_build() {  # name, cmake options...
-  local dir="build/$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$jobs"
-  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
-}
+# ctest pads every result line to the longest test name, plus 47 columns:
+# names up to 70 keep the lines within 120. Longer names are listed.
+max_name=70
 
-# The Windows program, cross-built and tested under wine.
-run_windows() {
-  run_build windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "$@"
+run_preset() {  # preset [cmake options...]
+  local preset=$1; shift
+  bash scripts/configure.sh "$preset" "$@"
+  cmake --build --preset "$preset" --parallel "$jobs"
+  ctest --preset "$preset" --parallel "$jobs"
+  local wide
+  wide=$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk -v max=$max_name 'length($0) > max')
+  if [ -n "$wide" ]; then
+    echo "test.sh: warning: $(wc -l <<<"$wide") test names longer than $max_name characters widen every result line:"
+    head -n 5 <<<"$wide"
+  fi
 }
 
 if [ "${CI:-}" = "true" ]; then
-  run_build ci -DZEICHNEN_WERROR=ON
-  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    run_build asan -DZEICHNEN_SANITIZE=ON -DZEICHNEN_WERROR=ON
-  # The fuzz targets, for a fixed number of inputs each.
-  CXX=clang++ run_build fuzz -DZEICHNEN_FUZZ=ON -DZEICHNEN_TESTS=OFF -DZEICHNEN_WERROR=ON
+  run_preset ci
+  bash scripts/tidy.sh build/ci
+  run_preset asan
+  run_preset fuzz
+  host=ci
 else
-  run_build test
+  run_preset default
+  host=default
 fi
-run_windows
+# The Windows program, cross-built and tested under wine; what its surface
+# must show comes from the Linux build's canvas.
+run_preset windows -DZEICHNEN_HOST_REPLAY="$here/build/$host/tools/raster-replay/raster-replay"

@@ -1,15 +1,20 @@
 // The quadrant walk found row by row against Zingl's loop run step by step,
-// and the two arithmetics against each other.
+// the tests in their three arithmetics against each other, and the wide
+// integer against a plain multiplication.
 #include "QuadrantPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "QuadrantTests.h"
 #include "UInt320.h"
+#include "ZinglWalk.h"
 
 namespace {
 
@@ -22,36 +27,14 @@ struct Row {
   friend bool operator==(const Row&, const Row&) = default;
 };
 
-// The columns of each row of the quadrant as the loop plots them: the state
-// (i, j) stands for the pixel i columns in from the left and j rows out from
-// the middle.
+// The columns of each row of the quadrant as the plain walk plots them.
 std::vector<Row> LoopRows(std::int64_t a, std::int64_t b) {
   std::vector<Row> rows(static_cast<std::size_t>(b / 2 + 1));
-  auto put = [&](std::int64_t i, std::int64_t j) {
+  WalkQuadrant(std::uint64_t(a), std::uint64_t(b), [&](Int128 i128, Int128 j) {
+    const auto i = static_cast<std::uint64_t>(i128);
     Row& row = rows.at(static_cast<std::size_t>(j));
-    row = row.present ? Row{true, std::min(row.first, std::uint64_t(i)), std::max(row.last, std::uint64_t(i))}
-                      : Row{true, std::uint64_t(i), std::uint64_t(i)};
-  };
-  const Int128 b1 = b & 1;
-  Int128 dx = 4 * (1 - static_cast<Int128>(a)) * b * b, dy = 4 * (b1 + 1) * a * a;
-  Int128 err = dx + dy + b1 * a * a;
-  std::int64_t i = 0, j = 0;
-  do {
-    put(i, j);
-    const Int128 e2 = 2 * err;
-    const bool yStep = e2 <= dy;
-    if (yStep) {
-      ++j;
-      dy += 8 * static_cast<Int128>(a) * a;
-      err += dy;
-    }
-    if (e2 >= dx || !yStep) {
-      ++i;
-      dx += 8 * static_cast<Int128>(b) * b;
-      err += dx;
-    }
-  } while (2 * i <= a);
-  for (; 2 * j + b1 < b; ++j) put(i - 1, j);
+    row = row.present ? Row{true, std::min(row.first, i), std::max(row.last, i)} : Row{true, i, i};
+  });
   return rows;
 }
 
@@ -107,22 +90,30 @@ TEST(QuadrantPath, RandomRowsOfLargerShapesMatchTheLoop) {
   }
 }
 
-// The 320-bit tests agree with the 128-bit ones wherever both hold, up to
-// the largest size the fast path takes.
+// The 320-bit tests, with their double-precision shortcut, agree with the
+// 128-bit ones wherever both hold, up to the largest size the fast path
+// takes, and the 64-bit ones with both up to theirs.
 TEST(QuadrantPath, WideArithmeticAgreesWithTheFastOne) {
   std::mt19937_64 random(4);
   for (int k = 0; k < 200; ++k) {
     const int bits = 2 + k % 30;
     std::uniform_int_distribution<std::uint64_t> size(2, std::uint64_t{1} << bits);
-    const std::uint64_t a = k % 7 == 0 ? Fast::kMaxFastSize : size(random);
-    const std::uint64_t b = k % 11 == 0 ? Fast::kMaxFastSize : size(random);
+    const std::uint64_t a = k % 7 == 0 ? kMaxSize128 : size(random);
+    const std::uint64_t b = k % 11 == 0 ? kMaxSize128 : size(random);
     const Fast fast(a, b);
     const Wide wide(a, b);
+    const QuadrantTests<UInt128> fastTests(a, b);
+    const QuadrantTests<UInt320> wideTests(a, b);
+    const bool small = a <= kMaxSize64 && b <= kMaxSize64;
+    const QuadrantTests<std::uint64_t> smallTests(small ? a : 2, small ? b : 2);
     std::uniform_int_distribution<std::uint64_t> row(0, fast.LastRow()), column(0, fast.LastColumn());
     for (int n = 0; n < 20; ++n) {
       const std::uint64_t i = column(random), j = row(random);
-      ASSERT_EQ(fast.Ty(i, j), wide.Ty(i, j)) << Shape(a, b, j) << ", column " << i;
-      ASSERT_EQ(fast.Tx(i, j), wide.Tx(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(fastTests.StepsOut(i, j), wideTests.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(fastTests.StepsRight(i, j), wideTests.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
+      if (!small) continue;
+      ASSERT_EQ(smallTests.StepsOut(i, j), fastTests.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(smallTests.StepsRight(i, j), fastTests.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
     }
     for (int n = 0; n < 5; ++n) {
       const std::uint64_t j = row(random);
@@ -145,7 +136,7 @@ TEST(QuadrantPath, HugeShapesEnterEachRowWhereTheRowBeforeLeads) {
   const std::uint64_t max = UINT64_MAX - 1;  // the widest box: INT64_MIN .. INT64_MAX
   const std::pair<std::uint64_t, std::uint64_t> shapes[] = {
       {1'000'000'000'000'000, 1'000'000'000'000'000}, {max, max}, {max - 1, max}, {max, 12'345}, {12'345, max - 1},
-      {2, max}, {3, max}, {4, 999'999'999'999'999}, {max, 2}, {max, 3}, {Fast::kMaxFastSize + 1, 1'000}};
+      {2, max}, {3, max}, {4, 999'999'999'999'999}, {max, 2}, {max, 3}, {kMaxSize128 + 1, 1'000}};
   std::mt19937_64 random(5);
   for (const auto& [a, b] : shapes) {
     const Wide path(a, b);
@@ -167,19 +158,67 @@ TEST(QuadrantPath, HugeShapesEnterEachRowWhereTheRowBeforeLeads) {
   }
 }
 
-TEST(UInt320, MultipliesAndAddsAcrossLimbs) {
+// The product by 32-bit pieces, the way it is done by hand: limbs k of x and
+// y, 8 of 32 bits each, give the 16 pieces of the product.
+std::vector<std::uint64_t> ByHand(const std::array<std::uint32_t, 8>& x, const std::array<std::uint32_t, 8>& y) {
+  std::vector<std::uint64_t> piece(17);
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < 8; ++j) {
+      const std::uint64_t t = std::uint64_t{x[i]} * y[j] + piece[i + j] + carry;
+      piece[i + j] = t & 0xFFFFFFFF;
+      carry = t >> 32;
+    }
+    piece[i + 8] += carry;
+  }
+  return piece;
+}
+
+// The value of the pieces, built by additions only (their carries are
+// checked below) so that no product goes into the operands.
+UInt320 FromPieces(const std::array<std::uint32_t, 8>& v) {
+  UInt320 result;
+  for (std::size_t k = 8; k-- > 0;) {
+    for (int bit = 0; bit < 32; ++bit) result = result + result;
+    result = result + UInt320(v[k]);
+  }
+  return result;
+}
+
+// Operands of every width up to 2^256 - 1, so that each partial product of
+// the 128-bit shortcut and of the general loop carries weight; the product
+// is kept below 2^320.
+TEST(UInt320, MultipliesLikeAProductByHand) {
+  std::mt19937_64 random(6);
+  for (int k = 0; k < 2000; ++k) {
+    std::array<std::uint32_t, 8> x{}, y{};
+    const std::size_t xPieces = 1 + static_cast<std::size_t>(k % 8);
+    const std::size_t yPieces = std::min<std::size_t>(10 - xPieces, 1 + static_cast<std::size_t>(random() % 8));
+    for (std::size_t i = 0; i < xPieces; ++i) x[i] = static_cast<std::uint32_t>(random() | (k % 3 == 0 ? ~0u : 0u));
+    for (std::size_t i = 0; i < yPieces; ++i) y[i] = static_cast<std::uint32_t>(random() | (k % 5 == 0 ? ~0u : 0u));
+    const std::vector<std::uint64_t> expected = ByHand(x, y);
+    const UInt320 product = FromPieces(x) * FromPieces(y);
+    for (std::size_t limb = 0; limb < 5; ++limb) {
+      ASSERT_EQ(product.Limb(limb), expected[2 * limb] | expected[2 * limb + 1] << 32)
+          << "limb " << limb << " of operand pieces " << xPieces << " x " << yPieces << ", row " << k;
+    }
+  }
+}
+
+TEST(UInt320, AddsAndComparesAcrossLimbs) {
   const UInt320 m128 = ~UInt128{0};  // 2^128 - 1
   const UInt320 square = m128 * m128;  // 2^256 - 2^129 + 1
-  const std::uint64_t limbs[] = {1, 0, ~std::uint64_t{0} - 1, ~std::uint64_t{0}, 0};
-  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(square.Limb(k), limbs[k]) << "limb " << k;
   const UInt320 power = square + (m128 + m128 + UInt320(1));  // carries up to 2^256
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(power.Limb(k), k == 4 ? 1u : 0u) << "limb " << k;
-  std::mt19937_64 random(6);
+  std::mt19937_64 random(7);
   for (int k = 0; k < 1000; ++k) {
-    const UInt128 x = random() >> (k % 64), y = random() >> (k % 13);
-    EXPECT_EQ(UInt320(x) * UInt320(y), UInt320(x * y));
-    EXPECT_EQ(UInt320(x) + UInt320(y), UInt320(x + y));
+    const UInt128 x = static_cast<UInt128>(random()) << 64 | random();
+    const UInt128 y = static_cast<UInt128>(random()) << 64 | random();
+    const UInt320 sum = UInt320(x) + UInt320(y);
+    EXPECT_EQ(sum.Limb(0), static_cast<std::uint64_t>(x + y));
+    EXPECT_EQ(sum.Limb(2), x + y < x ? 1u : 0u) << "carry out of 128 bits";
     EXPECT_EQ(UInt320(x) < UInt320(y), x < y);
+    EXPECT_EQ(UInt320(x) * UInt320(2) < UInt320(y) * UInt320(2), x < y);
   }
   EXPECT_LT(UInt320(~UInt128{0}), square);
   EXPECT_GT(square * UInt320(2), square);

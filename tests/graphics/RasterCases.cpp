@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxNameLength = 40;
+
 // Letters and digits stay, a minus sign before a digit becomes 'm', every
 // other run of characters one '_': "line-ring -9,-3" is line_ring_m9_m3.
 std::string Sanitise(const std::string& name) {
@@ -103,7 +105,10 @@ std::vector<RasterCase> LoadRasterCases(const std::string& file) {
   if (part != Part::kOutside) return failure("the last case has no 'end'");
   if (cases.empty()) return failure("no cases");
   for (RasterCase& c : cases) {
-    const std::string base = Sanitise(c.name);
+    // A scene's name is the whole scene: such long names give way to the
+    // case's line in its file.
+    const std::string sanitised = Sanitise(c.name);
+    const std::string base = sanitised.size() <= kMaxNameLength ? sanitised : "line_" + std::to_string(c.line);
     const int use = ++uses[base];
     c.testName = use == 1 ? base : base + "_" + std::to_string(use);
   }
@@ -147,4 +152,5 @@ std::unique_ptr<TBitmap> ExpectedBitmap(const RasterCase& c, int width, int heig
   return bitmap;
 }
 
-void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.file << ":" << c.line << " '" << c.name << "'"; }
+// The test's name already tells the case; where it stands is what is left.
+void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.file << ":" << c.line; }

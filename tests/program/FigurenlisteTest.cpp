@@ -78,7 +78,7 @@ TEST_F(FigurenlisteTest, ThreeAppendsClearRestoreGiveTheSameFiguresOldestFirst) 
   EXPECT_TRUE(released.empty());
 }
 
-TEST_F(FigurenlisteTest, ClearRestoreClearReleasesNothingAndSetsTheSameFiguresAsideAgain) {
+TEST_F(FigurenlisteTest, ClearRestoreClearKeepsAllFiguresAside) {
   Append(0, 3);
   liste.clear();
   Restore();
@@ -96,7 +96,7 @@ TEST_F(FigurenlisteTest, KeepsEveryFigureBeyondAHundred) {
   EXPECT_TRUE(released.empty());
 }
 
-TEST_F(FigurenlisteTest, NewDrawingsLeaveTheSetAsideFiguresForTheNextClearToRelease) {
+TEST_F(FigurenlisteTest, NextClearReleasesFiguresSetAsideBeforeNewDrawings) {
   Append(0, 5);
   liste.clear();
   Append(5, 106);

@@ -6,7 +6,7 @@
 
 #include "BitmapCompare.h"
 #include "Formling_u.h"
-#include "Replay.h"
+#include "RasterScript.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -78,10 +78,14 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
   EXPECT_EQ(window.Color(), cl3DLight);
 
   const ControlPlace places[] = {
-      {"zeichenflaeche", At(136, 16, 600, 400), 11}, {"btnZeichne", At(16, 304, 97, 25), 11},
-      {"btnLoeschen", At(16, 344, 97, 25), 11},       {"btnWiderrufen", At(16, 384, 97, 25), 11},
-      {"edtX", At(48, 149, 57, 21), 11},              {"edtY", At(48, 184, 57, 21), 11},
-      {"edtBreite", At(48, 222, 57, 21), 11},         {"edtHoehe", At(48, 254, 57, 21), 11},
+      {"zeichenflaeche", At(136, 16, 600, 400), 11},
+      {"btnZeichne", At(16, 304, 97, 25), 11},
+      {"btnLoeschen", At(16, 344, 97, 25), 11},
+      {"btnWiderrufen", At(16, 384, 97, 25), 11},
+      {"edtX", At(48, 149, 57, 21), 11},
+      {"edtY", At(48, 184, 57, 21), 11},
+      {"edtBreite", At(48, 222, 57, 21), 11},
+      {"edtHoehe", At(48, 254, 57, 21), 11},
       {"rbgFigur", At(24, 8, 89, 121), 11},
   };
   const std::vector<const TControl*> controls = {form.zeichenflaeche, form.btnZeichne, form.btnLoeschen,
@@ -122,7 +126,7 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
 }
 
 TEST_F(WindowTest, FocusStartsOnZeichnenAndTabVisitsTheControlsInTheirOrder) {
-  const std::vector<std::string> order = {"btnZeichne", "btnLoeschen", "btnWiderrufen", "edtX",      "edtY",
+  const std::vector<std::string> order = {"btnZeichne", "btnLoeschen", "btnWiderrufen",  "edtX",      "edtY",
                                           "edtBreite",  "edtHoehe",    "rbgFigur/Kreis", "btnZeichne"};
   EXPECT_EQ(window.Focused(), order[0]);
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -148,14 +152,38 @@ const DrawCase kDraws[] = {
     {"KreisWithoutHoehe", "10", "20", "100", "", "Kreis", nullptr, {E(10, 20, 110, 120)}},
     {"RechteckWithoutHoehe", "10", "20", "100", "", "Rechteck", kUnvollstaendig, {}},
     {"DreieckWithoutHoehe", "10", "20", "100", "", "Dreieck", kUnvollstaendig, {}},
-    {"RechteckWithHoehe", "10", "20", "100", "50", "Rechteck", nullptr,
+    {"RechteckWithHoehe",
+     "10",
+     "20",
+     "100",
+     "50",
+     "Rechteck",
+     nullptr,
      {M(10, 20), L(110, 20), L(110, 70), L(10, 70), L(10, 20)}},
-    {"QuadratIgnoresHoehe", "10", "20", "100", "-1", "Quadrat", nullptr,
+    {"QuadratIgnoresHoehe",
+     "10",
+     "20",
+     "100",
+     "-1",
+     "Quadrat",
+     nullptr,
      {M(10, 20), L(110, 20), L(110, 120), L(10, 120), L(10, 20)}},
     // A typed height of minus one is a height, however it is written.
-    {"DreieckHoeheMinusOne", "10", "20", "100", "-1", "Dreieck", nullptr,
+    {"DreieckHoeheMinusOne",
+     "10",
+     "20",
+     "100",
+     "-1",
+     "Dreieck",
+     nullptr,
      {M(110, 19), L(10, 19), L(60, 20), L(110, 19)}},
-    {"RechteckHoeheHexMinusOne", "10", "20", "100", "$FFFFFFFF", "Rechteck", nullptr,
+    {"RechteckHoeheHexMinusOne",
+     "10",
+     "20",
+     "100",
+     "$FFFFFFFF",
+     "Rechteck",
+     nullptr,
      {M(10, 20), L(110, 20), L(110, 19), L(10, 19), L(10, 20)}},
     {"KreisHoeheLetters", "10", "20", "100", "abc", "Kreis", kEingabefehler, {}},
     {"QuadratHoeheBlanksOnly", "10", "20", "100", "   ", "Quadrat", kEingabefehler, {}},
@@ -166,7 +194,13 @@ const DrawCase kDraws[] = {
     {"HexAndSigns", "$1F", "+5", "0x10", "", "Kreis", nullptr, {E(31, 5, 47, 21)}},
     {"BreiteOutOfRange", "10", "20", "2147483648", "", "Kreis", kEingabefehler, {}},
     {"UmlautIsNoDigit", "1ö", "20", "30", "", "Kreis", kEingabefehler, {}},
-    {"RechteckAtFarRight", "2147483647", "20", "1", "300", "Rechteck", nullptr,
+    {"RechteckAtFarRight",
+     "2147483647",
+     "20",
+     "1",
+     "300",
+     "Rechteck",
+     nullptr,
      {M(2147483647, 20), L(2147483648, 20), L(2147483648, 320), L(2147483647, 320), L(2147483647, 20)}},
 };
 
@@ -261,8 +295,14 @@ TEST_P(SequenceTest, ClearAndUndoMoveTheFiguresAsideAndBack) {
   const SequenceCase& row = GetParam();
   for (const char* step = row.steps; *step; ++step) {
     switch (*step) {
-      case 'A': Enter("10", "20", "100", "50", "Rechteck"); Click(form.btnZeichne); break;
-      case 'B': Enter("60", "30", "80", "", "Kreis"); Click(form.btnZeichne); break;
+      case 'A':
+        Enter("10", "20", "100", "50", "Rechteck");
+        Click(form.btnZeichne);
+        break;
+      case 'B':
+        Enter("60", "30", "80", "", "Kreis");
+        Click(form.btnZeichne);
+        break;
       case 'L': Click(form.btnLoeschen); break;
       case 'U': Click(form.btnWiderrufen); break;
     }

@@ -93,7 +93,7 @@ std::unique_ptr<TBitmap> BitmapFromRows(const std::vector<std::string>& rows) {
       ++differing;
     }
   }
-  if (differing == 0) return ::testing::AssertionSuccess();
+  // The memory differs, so some pixel does: Pixel reads the stored value as it is.
 
   // A window around the first difference, as far as the bitmap allows.
   const int width = std::min(kWindowWidth, expected.Width());

@@ -1,6 +1,7 @@
 #include "RasterScript.h"
 
 #include <charconv>
+#include <ostream>
 #include <vector>
 
 #include "TCanvas.h"
@@ -60,22 +61,17 @@ bool ParseRasterOperation(std::string_view line, RasterOperation& operation, std
   return true;
 }
 
-bool ApplyRasterOperation(const RasterOperation& operation, std::unique_ptr<TBitmap>& bitmap, std::string& error) {
+namespace {
+
+// Every operation but S and P, on an existing bitmap.
+void Draw(const RasterOperation& operation, TBitmap& bitmap) {
   const std::int64_t* n = operation.n;
-  if (operation.code == 'S') {
-    bitmap = std::make_unique<TBitmap>(static_cast<int>(n[0]), static_cast<int>(n[1]));
-    return true;
-  }
-  if (!bitmap) {
-    error = "no surface yet (S width height comes first)";
-    return false;
-  }
-  TCanvas& canvas = bitmap->Canvas();
+  TCanvas& canvas = bitmap.Canvas();
   switch (operation.code) {
     case 'B':
-      for (int y = 0; y < bitmap->Height(); ++y) {
+      for (int y = 0; y < bitmap.Height(); ++y) {
         canvas.MoveTo(0, y);
-        canvas.LineTo(bitmap->Width(), y);
+        canvas.LineTo(bitmap.Width(), y);
       }
       break;
     case 'M': canvas.MoveTo(n[0], n[1]); break;
@@ -84,5 +80,51 @@ bool ApplyRasterOperation(const RasterOperation& operation, std::unique_ptr<TBit
     case 'F': canvas.FillRect(TRect{n[0], n[1], n[2], n[3]}); break;
     default: break;
   }
+}
+
+}  // namespace
+
+bool ApplyRasterOperation(const RasterOperation& operation, std::unique_ptr<TBitmap>& bitmap, std::string& error) {
+  if (operation.code == 'S') {
+    bitmap = std::make_unique<TBitmap>(static_cast<int>(operation.n[0]), static_cast<int>(operation.n[1]));
+    return true;
+  }
+  if (!bitmap) {
+    error = "no surface yet (S width height comes first)";
+    return false;
+  }
+  Draw(operation, *bitmap);
   return true;
+}
+
+std::string RasterOperationText(const RasterOperation& operation) {
+  std::string text(1, operation.code);
+  const std::size_t arity = operation.code == 'E' || operation.code == 'F' ? 4
+                            : operation.code == 'S' || operation.code == 'M' || operation.code == 'L' ? 2
+                                                                                                    : 0;
+  for (std::size_t k = 0; k < arity; ++k) text += ' ' + std::to_string(operation.n[k]);
+  return text;
+}
+
+void PrintTo(const RasterOperation& operation, std::ostream* os) { *os << RasterOperationText(operation); }
+
+Call CallOf(const TCanvasCall& call) {
+  switch (call.kind) {
+    case TCanvasCall::Kind::MoveTo: return M(call.x1, call.y1);
+    case TCanvasCall::Kind::LineTo: return L(call.x1, call.y1);
+    case TCanvasCall::Kind::Ellipse: return E(call.x1, call.y1, call.x2, call.y2);
+    case TCanvasCall::Kind::FillRect: break;
+  }
+  return {'F', {call.x1, call.y1, call.x2, call.y2}};
+}
+
+void Replay(TBitmap& bitmap, const Calls& calls) {
+  bitmap.Canvas().Brush().Color = clWhite;
+  for (const Call& call : calls) Draw(call, bitmap);
+}
+
+std::unique_ptr<TBitmap> Replay(int width, int height, const Calls& calls) {
+  auto bitmap = std::make_unique<TBitmap>(width, height);
+  Replay(*bitmap, calls);
+  return bitmap;
 }

@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TBitmap.h"
+
+struct TCanvasCall;
 
 // One line of the canvas operations that the reference cases and the
 // raster-replay tool are written in (tests/graphics/data/README.md):
@@ -18,7 +21,13 @@
 struct RasterOperation {
   char code = 0;  // 'S', 'B', 'M', 'L', 'E', 'F' or 'P'
   std::int64_t n[4] = {};
+  friend bool operator==(const RasterOperation&, const RasterOperation&) = default;
 };
+
+// The operation in the script's notation, for test messages: "L 10 20".
+std::string RasterOperationText(const RasterOperation& operation);
+// For GoogleTest's messages.
+void PrintTo(const RasterOperation& operation, std::ostream* os);
 
 // Surfaces larger than this on a side are refused, to keep a typo from
 // allocating gigabytes.
@@ -31,3 +40,19 @@ bool ParseRasterOperation(std::string_view line, RasterOperation& operation, std
 // need one; P does nothing. Returns false with a reason in `error` when there
 // is no surface yet.
 bool ApplyRasterOperation(const RasterOperation& operation, std::unique_ptr<TBitmap>& bitmap, std::string& error);
+
+// The canvas calls of figures and of the program's window, written in the
+// same operations: what a figure or a sequence of commands should draw.
+using Call = RasterOperation;
+using Calls = std::vector<RasterOperation>;
+
+inline Call M(std::int64_t x, std::int64_t y) { return {'M', {x, y}}; }
+inline Call L(std::int64_t x, std::int64_t y) { return {'L', {x, y}}; }
+inline Call E(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) { return {'E', {x1, y1, x2, y2}}; }
+
+// The call as an operation of the script.
+Call CallOf(const TCanvasCall& call);
+
+// The calls drawn on `bitmap`, or on a new white bitmap of width x height.
+void Replay(TBitmap& bitmap, const Calls& calls);
+std::unique_ptr<TBitmap> Replay(int width, int height, const Calls& calls);

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StrToIntRejects : public testing::TestWithParam<Rejected> {};
 
-TEST_P(StrToIntRejects, ThrowsEConvertError) {
+TEST_P(StrToIntRejects, Throws) {
   static_assert(std::is_base_of_v<Exception, EConvertError>);
   const Rejected& row = GetParam();
   EXPECT_THROW(StrToInt(row.text), EConvertError);
@@ -129,7 +129,6 @@ TEST_P(StrToIntRejects, ThrowsEConvertError) {
     ADD_FAILURE() << "accepted as " << value;
   } catch (const Exception& e) {
     EXPECT_NE(dynamic_cast<const EConvertError*>(&e), nullptr);
-    EXPECT_NE(e.Message().find("is not a valid integer value"), std::string::npos) << e.Message();
   }
 }
 
@@ -171,36 +170,64 @@ INSTANTIATE_TEST_SUITE_P(
                     Rejected{"$\xC3\xA4"}, Rejected{"\xFF"}),
     RowName<Rejected>);
 
+// The program shows its own text for bad input, never this message. What a
+// caller that logs or shows it can rely on: it names the input, and it stays
+// one short line, without control bytes and without a UTF-8 character cut in
+// half, whatever the input holds. How it escapes is its own business.
 struct MessageRow {
   std::string text;
-  std::string message;
+  std::string shown;  // a part of the text the message holds as typed
 };
 
 void PrintTo(const MessageRow& row, std::ostream* os) { *os << NameOf(row.text); }
 
+bool IsWholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead < 0x80u) {
+      length = 1;
+    } else if ((lead & 0xE0u) == 0xC0u) {
+      length = 2;
+    } else if ((lead & 0xF0u) == 0xE0u) {
+      length = 3;
+    } else if ((lead & 0xF8u) == 0xF0u) {
+      length = 4;
+    }
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 class StrToIntMessage : public testing::TestWithParam<MessageRow> {};
 
-TEST_P(StrToIntMessage, NamesTheText) {
+TEST_P(StrToIntMessage, ShortLineNamingText) {
   const MessageRow& row = GetParam();
   try {
-    StrToInt(row.text);
-    ADD_FAILURE() << "no exception";
+    const std::int32_t value = StrToInt(row.text);
+    FAIL() << "accepted as " << value;
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), row.message);
+    const std::string& message = e.Message();
+    EXPECT_NE(message.find(row.shown), std::string::npos) << message;
+    EXPECT_LE(message.size(), 200u) << "for an input of " << row.text.size() << " bytes";
+    for (const char c : message) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20u && byte != 0x7Fu) << "control byte in " << testing::PrintToString(message);
+    }
+    EXPECT_TRUE(IsWholeUtf8(message)) << testing::PrintToString(message);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToIntMessage,
-    testing::Values(MessageRow{"abc", "'abc' is not a valid integer value"},
-                    MessageRow{"", "'' is not a valid integer value"},
-                    MessageRow{"\xC3\xA4", "'\xC3\xA4' is not a valid integer value"},
-                    MessageRow{"\t1\\\0"s, "'\\t1\\\\\\x00' is not a valid integer value"},
-                    MessageRow{kMillionZeros + "x",
-                               "'" + std::string(64, '0') + "...' (1000001 bytes) is not a valid integer value"},
-                    // The cut backs off to the start of a UTF-8 sequence.
-                    MessageRow{std::string(63, 'a') + "\xC3\xA4",
-                               "'" + std::string(63, 'a') + "...' (65 bytes) is not a valid integer value"}),
+    testing::Values(MessageRow{"abc", "abc"}, MessageRow{"", ""}, MessageRow{"12 \xC3\xA4", "12 \xC3\xA4"},
+                    MessageRow{"\t1\0"s, "1"}, MessageRow{"1\n2\r", "1"}, MessageRow{"\x1B[31m1\x07", "[31m1"},
+                    MessageRow{"\x7F" "1", "1"}, MessageRow{kMillionZeros + "x", std::string(16, '0')},
+                    MessageRow{std::string(63, 'a') + "\xC3\xA4", std::string(63, 'a')}),
     RowName<MessageRow>);
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "Exception.h"
 #include "Formling.h"
 #include "Formling_u.h"
-#include "Replay.h"
+#include "RasterScript.h"
 #include "TCanvas.h"
 #include "TImage.h"
 #include "WalkModel.h"

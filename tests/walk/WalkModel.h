@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Replay.h"
+#include "RasterScript.h"
 
 // What the window should do, worked out from the rules alone and without any
 // of the program's code: how a field's text reads as a number, which message

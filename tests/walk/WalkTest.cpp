@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Replay.h"
+#include "RasterScript.h"
 #include "WalkModel.h"
 #include "WalkSteps.h"
 #include "WalkWindow.h"
@@ -143,9 +143,8 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
       const SeenDialog& dialog = seen[dialogsSeen];
       messages.push_back(dialog.text);
       if (dialog.caption != "Zeichnen" || dialog.hasIcon || !dialog.closed) {
-        what += "the message " + Quoted(dialog.text) + " had caption " +
-                Quoted(dialog.caption) + (dialog.hasIcon ? ", an icon" : "") +
-                (dialog.closed ? "" : ", and Enter did not close it") + "\n";
+        what += "the message " + Quoted(dialog.text) + " had caption " + Quoted(dialog.caption) +
+                (dialog.hasIcon ? ", an icon" : "") + (dialog.closed ? "" : ", and Enter did not close it") + "\n";
       }
     }
     const std::vector<std::string> predictedMessages =

@@ -35,7 +35,9 @@ Kind Window::Chosen() const {
 
 void Window::Press(Button button) {
   TForm1& f = form();
-  driver_.Click(button == Button::Zeichnen ? *f.btnZeichne : button == Button::Loeschen ? *f.btnLoeschen : *f.btnWiderrufen);
+  driver_.Click(button == Button::Zeichnen   ? *f.btnZeichne
+                : button == Button::Loeschen ? *f.btnLoeschen
+                                             : *f.btnWiderrufen);
 }
 
 void Window::Draw(const Figure& figure) {

@@ -4,3 +4,6 @@
 // keeps -Wpedantic quiet about the compiler built-in.
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
+
+// |v|, exact for every value but -2^127, which no caller reaches.
+constexpr UInt128 Abs(Int128 v) { return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v); }

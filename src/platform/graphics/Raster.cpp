@@ -12,8 +12,6 @@
 namespace raster {
 namespace {
 
-UInt128 Abs(Int128 v) { return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v); }
-
 std::uint32_t* Row(const Surface& surface, Int128 y) {
   return surface.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width);
 }
@@ -119,7 +117,7 @@ struct EllipseRows {
 // The same outline and fill for boxes not much larger than the surface, by
 // Zingl's loop itself: a few additions for each pixel of the quadrant, which
 // costs less than finding each row afresh and stays bounded by the
-// surface's size. a, b >= 2 and at most QuadrantPath's small size.
+// surface's size. a, b >= 2 and at most kMaxSize64.
 void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
                    std::uint32_t pen, std::uint32_t brush) {
   const EllipseRows rows{surface, left, left + a, pen, brush};
@@ -206,6 +204,80 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
   }
 }
 
+// The visible part of a line after clipping: `count` pixels, one step
+// along the major axis each, and a step along the minor axis after every
+// pixel whose error term `rest` (below n) reaches n - m, when it continues at
+// rest - (n - m); otherwise at rest + m. 0 <= m <= n.
+struct VisibleRun {
+  std::uint64_t count;
+  std::uint64_t n;
+  std::uint64_t m;
+  std::uint64_t rest;
+};
+
+// A line cut into runs (run-slice), each ending with a pixel after which the
+// minor axis steps: after the first run, every run holds q or q + 1 pixels,
+// q = n / m, as an error term below m tells. put(length) sets the next run;
+// the runs hold `count` pixels in all.
+template <class Put>
+void Runs(const VisibleRun& run, Put put) {
+  std::uint64_t left = run.count;
+  const auto next = [&](std::uint64_t length) {
+    const std::uint64_t n = std::min(length, left);
+    put(n);
+    left -= n;
+  };
+  if (run.m == 0) {
+    next(left);
+    return;
+  }
+  // The first run: up to the first pixel whose rest reaches n - m.
+  const std::uint64_t threshold = run.n - run.m;
+  const std::uint64_t k = run.rest >= threshold ? 0 : (threshold - run.rest + run.m - 1) / run.m;
+  next(k + 1);
+  std::uint64_t rest = run.rest + k * run.m - threshold;  // below m
+  const std::uint64_t q = run.n / run.m;
+  const std::uint64_t r = run.n % run.m;
+  while (left > 0) {  // NOLINT(bugprone-infinite-loop): next() lowers left
+    const bool longer = rest < r;
+    rest = longer ? rest + run.m - r : rest - r;
+    next(q + (longer ? 1 : 0));
+  }
+}
+
+// Rows of a line whose major axis is x, each one fill.
+void RowRuns(std::uint32_t* p, int su, std::ptrdiff_t rowStride, const VisibleRun& run, std::uint32_t color) {
+  std::ptrdiff_t at = 0;  // an offset, not a pointer: after the last run it may point anywhere
+  Runs(run, [&](std::uint64_t length) {
+    const auto n = static_cast<std::ptrdiff_t>(length);
+    Fill(p + (su > 0 ? at : at - n + 1), static_cast<std::size_t>(n), color);
+    at += su * n + rowStride;
+  });
+}
+
+// A line near the diagonal as diagonal runs: the pixels where the minor axis
+// does not step are then the rare ones, and they follow the same rule as
+// the steps of a flatter line, on the error term n - 1 - rest and m' = n - m.
+void DiagonalRuns(std::uint32_t* p, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride, const VisibleRun& run,
+                  std::uint32_t color) {
+  const std::ptrdiff_t diagonal = majorStride + minorStride;
+  std::ptrdiff_t at = 0;
+  Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest}, [&](std::uint64_t length) {
+    for (std::uint64_t k = 1; k < length; ++k, at += diagonal) p[at] = color;
+    p[at] = color;
+    at += majorStride;
+  });
+}
+
+// Columns of a line whose major axis is y, each a store per row.
+void ColumnRuns(std::uint32_t* p, std::ptrdiff_t rowStride, int sv, const VisibleRun& run, std::uint32_t color) {
+  std::ptrdiff_t at = 0;
+  Runs(run, [&](std::uint64_t length) {
+    for (std::uint64_t k = 0; k < length; ++k, at += rowStride) p[at] = color;
+    at += sv;
+  });
+}
+
 }  // namespace
 
 void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
@@ -259,19 +331,32 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   if (iFirst > iLast) return;
 
   const UInt128 start = m * static_cast<UInt128>(iFirst) + half;
-  UInt128 rest = start % n;
-  Int128 u = u0 + su * iFirst;
-  Int128 v = v0 + sv * static_cast<Int128>(start / n);
-  for (Int128 i = iFirst; i <= iLast; ++i) {
-    const Int128 x = xMajor ? u : v;
-    const Int128 y = xMajor ? v : u;
-    Row(surface, y)[static_cast<std::size_t>(x)] = color;
-    u += su;
-    rest += m;
-    if (rest >= n) {
-      rest -= n;
-      v += sv;
-    }
+  const bool narrow = (start >> 64) == 0;  // then 64-bit division gives the same
+  const std::uint64_t n64 = static_cast<std::uint64_t>(n);
+  const std::uint64_t start64 = static_cast<std::uint64_t>(start);
+  const std::uint64_t rest = narrow ? start64 % n64 : static_cast<std::uint64_t>(start % n);
+  const Int128 offset = narrow ? static_cast<Int128>(start64 / n64) : static_cast<Int128>(start / n);
+  const Int128 u = u0 + su * iFirst;
+  const Int128 v = v0 + sv * offset;
+  const Int128 x = xMajor ? u : v;
+  const Int128 y = xMajor ? v : u;
+  // From here on every value fits in 64 bits: the pixels lie on the surface
+  // and the error term below n.
+  const VisibleRun run{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest};
+  const std::ptrdiff_t width = surface.width;
+  std::uint32_t* const first = Row(surface, y) + static_cast<std::ptrdiff_t>(x);
+  // Runs of two pixels or more, one fill or store loop each, cost less than
+  // deciding the step at every pixel. Near the diagonal the runs are
+  // diagonal.
+  const bool runs = run.m <= run.n / 2;
+  if (xMajor && runs) {
+    RowRuns(first, su, sv * width, run, color);
+  } else if (xMajor) {
+    DiagonalRuns(first, su, sv * width, run, color);
+  } else if (runs) {
+    ColumnRuns(first, su * width, sv, run, color);
+  } else {
+    DiagonalRuns(first, su * width, sv, run, color);
   }
 }
 
@@ -301,16 +386,15 @@ void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int6
   if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return;
   const std::uint64_t a = w - 1;
   const std::uint64_t b = h - 1;
-  constexpr std::uint64_t kSmall = QuadrantPath<std::uint64_t>::kMaxSmallSize;
   // Walking costs a + b steps at most: fine while that is a few times what
   // the surface shows.
   const std::uint64_t walkable =
       4 * (static_cast<std::uint64_t>(surface.width) + static_cast<std::uint64_t>(surface.height));
-  if (a <= kSmall && b <= kSmall && a + b <= walkable) {
+  if (a <= kMaxSize64 && b <= kMaxSize64 && a + b <= walkable) {
     WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
-  } else if (a <= kSmall && b <= kSmall) {
+  } else if (a <= kMaxSize64 && b <= kMaxSize64) {
     EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
-  } else if (a <= QuadrantPath<UInt128>::kMaxFastSize && b <= QuadrantPath<UInt128>::kMaxFastSize) {
+  } else if (a <= kMaxSize128 && b <= kMaxSize128) {
     EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
   } else {
     EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);

@@ -6,9 +6,13 @@
 //
 // Conventions, the same for every function here:
 // - Coordinates are 64-bit integers; pixel (x, y) is the one whose centre is
-//   at (x, y), x to the right, y down. Any int64 value is allowed, and no
-//   intermediate result overflows: differences and products that could leave
-//   64 bits are taken in 128 bits or wider.
+//   at (x, y), x to the right, y down. Every int64 value is drawn exactly, and
+//   no intermediate result overflows: differences and products that could
+//   leave 64 bits are taken in 128 bits or wider. The program's own figures
+//   stay within 33 bits; the whole range is for callers that take
+//   coordinates from outside, such as raster-replay, which replays any
+//   script it is given. That is what the ellipse's 320-bit arithmetic
+//   (UInt320.h) is for: boxes wider than 2^31.
 // - Clipping only drops the pixels outside the surface, it never moves one:
 //   the visible pixels are exactly those of the same drawing on an unbounded
 //   surface. The work follows the visible pixels; points far outside cost no
@@ -38,7 +42,7 @@
 // outline pixel take the brush colour, then the outline pixels the pen colour.
 // Boxes up to a few times the surface's size are walked as Zingl's loop
 // walks them; for larger ones, QuadrantPath.h tells how a row of the outline
-// is found without walking.
+// is found without walking, on the tests of QuadrantTests.h.
 namespace raster {
 
 // Rows of `width` pixels one after another, `height` rows. A surface with no

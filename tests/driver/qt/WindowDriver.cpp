@@ -26,6 +26,7 @@ struct WindowDriver::Impl {
   bool shown = false;
   // The watcher's records as plain text, converted as they come.
   std::vector<SeenDialog> dialogs;
+  std::size_t closedBefore = 0;  // all dialogs before this one are closed
 };
 
 namespace {
@@ -90,8 +91,8 @@ std::string WindowDriver::Focused() const {
   const QWidget* focus = QApplication::focusWidget();
   if (!focus) return {};
   const TForm1& f = *form_;
-  const TControl* controls[] = {f.btnZeichne, f.btnLoeschen, f.btnWiderrufen, f.edtX, f.edtY,
-                                f.edtBreite,  f.edtHoehe,   f.zeichenflaeche, f.rbgFigur};
+  const TControl* controls[] = {f.btnZeichne, f.btnLoeschen, f.btnWiderrufen,  f.edtX,    f.edtY,
+                                f.edtBreite,  f.edtHoehe,    f.zeichenflaeche, f.rbgFigur};
   for (const TControl* control : controls) {
     const QWidget* w = WidgetOf(*control);
     if (focus == w) return control->Name();
@@ -164,7 +165,7 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
 }
 
 void WindowDriver::AnswerDialogsWith(DialogKey key) {
-  impl_->watcher.setKey(key == DialogKey::Escape ? Qt::Key_Escape
+  impl_->watcher.setKey(key == DialogKey::Escape  ? Qt::Key_Escape
                         : key == DialogKey::Enter ? Qt::Key_Enter
                                                   : Qt::Key_Return);
 }
@@ -182,8 +183,10 @@ const std::vector<SeenDialog>& WindowDriver::Dialogs() const {
     dialog.defaultButton = FromQString(seen[i].defaultButton);
     dialogs.push_back(std::move(dialog));
   }
-  // A dialog is closed after it was recorded.
-  for (std::size_t i = 0; i < seen.size(); ++i) dialogs[i].closed = seen[i].closed;
+  // A dialog is closed after it was recorded; once closed, it stays so.
+  std::size_t& settled = impl_->closedBefore;
+  for (std::size_t i = settled; i < seen.size(); ++i) dialogs[i].closed = seen[i].closed;
+  while (settled < dialogs.size() && dialogs[settled].closed) ++settled;
   return dialogs;
 }
 

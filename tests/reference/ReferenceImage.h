@@ -17,7 +17,7 @@ __extension__ typedef __int128 ReferenceInt;
 // Lines walk their major axis only across the window (pixels elsewhere cannot
 // land in it) with the rounding done by exact division. Ellipses run Zingl's
 // rectangle loop with the incremental error in 128 bits, which is exact for
-// boxes up to about 10^12 pixels; `rowLimit` stops the walk once it is more
+// boxes up to about 10^12 pixels (ZinglWalk.h); `rowLimit` stops the walk once it is more
 // than that many rows from the middle, for the rows near the middle of boxes
 // too large to walk.
 class ReferenceImage {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "ZinglWalk.h"
+
 namespace {
 
 using Wide = ReferenceInt;
 __extension__ typedef unsigned __int128 UWide;
-
-UWide Magnitude(Wide v) { return v < 0 ? static_cast<UWide>(-v) : static_cast<UWide>(v); }
 
 // numerator / denominator to the nearest integer, an exact half to the
 // smaller one; |numerator| < 2^128, 0 < denominator < 2^64.
@@ -39,10 +39,10 @@ void ReferenceImage::Plot(Wide x, Wide y, TColor color) {
 void ReferenceImage::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TColor pen) {
   const Wide dx = static_cast<Wide>(x1) - x0;
   const Wide dy = static_cast<Wide>(y1) - y0;
-  const bool xMajor = Magnitude(dx) >= Magnitude(dy);
+  const bool xMajor = Abs(dx) >= Abs(dy);
   const Wide major = xMajor ? dx : dy;
   const Wide minor = xMajor ? dy : dx;
-  const UWide n = Magnitude(major);
+  const UWide n = Abs(major);
   if (n == 0) return;
   const Wide step = major > 0 ? 1 : -1;
   const Wide start = xMajor ? x0 : y0;
@@ -54,7 +54,7 @@ void ReferenceImage::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
   iFirst = std::max<Wide>(iFirst, 0);
   iLast = std::min<Wide>(iLast, static_cast<Wide>(n) - 1);
   for (Wide i = iFirst; i <= iLast; ++i) {
-    const Wide offset = RoundHalfDown(minor < 0, Magnitude(minor) * static_cast<UWide>(i), n);
+    const Wide offset = RoundHalfDown(minor < 0, Abs(minor) * static_cast<UWide>(i), n);
     const Wide u = start + step * i;
     const Wide v = (xMajor ? y0 : x0) + offset;
     if (xMajor) {
@@ -106,43 +106,16 @@ void ReferenceImage::Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, 
     if (InWindow(x, y)) outline.emplace_back(x, y);
   };
 
-  // Zingl's plotEllipseRect on the corners (l, t) and (r - 1, b - 1), the x
-  // step tested on the error from before the y step.
-  Wide xa = l, ya = t, xb = r - 1, yb = b - 1;
-  const Wide a = xb - xa, bb = yb - ya, b1 = bb & 1;
-  Wide dx = 4 * (1 - a) * bb * bb, dy = 4 * (b1 + 1) * a * a;
-  Wide err = dx + dy + b1 * a * a;
-  ya += (bb + 1) / 2;
-  yb = ya - b1;
-  const Wide a8 = 8 * a * a, b8 = 8 * bb * bb;
-  const Wide middle = ya;
-  do {
-    set(xb, ya);
-    set(xa, ya);
-    set(xa, yb);
-    set(xb, yb);
-    const Wide e2 = 2 * err;
-    const bool yStep = e2 <= dy;
-    if (yStep) {
-      ++ya;
-      --yb;
-      dy += a8;
-      err += dy;
-    }
-    if (e2 >= dx || !yStep) {
-      ++xa;
-      --xb;
-      dx += b8;
-      err += dx;
-    }
-    if (ya - middle > rowLimit) break;  // the rows nearer the middle are complete
-  } while (xa <= xb);
-  while (ya - yb < bb && ya - middle <= rowLimit) {
-    set(xa - 1, ya);
-    set(xb + 1, ya++);
-    set(xa - 1, yb);
-    set(xb + 1, yb--);
-  }
+  // The quadrant's states mirrored to the four sides of the box.
+  const Wide middle = t + (b - t) / 2;  // t + (bb + 1) / 2 with bb = b - t - 1
+  const Wide odd = (b - t - 1) & 1;
+  WalkQuadrant(static_cast<std::uint64_t>(r - l - 1), static_cast<std::uint64_t>(b - t - 1),
+               [&](Wide i, Wide j) {
+                 set(r - 1 - i, middle + j);
+                 set(l + i, middle + j);
+                 set(l + i, middle - odd - j);
+                 set(r - 1 - i, middle - odd - j);
+               }, rowLimit);
 
   for (int row = 0; row < height_; ++row) {
     const Extremes& e = extremes[static_cast<std::size_t>(row)];

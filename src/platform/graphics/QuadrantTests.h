@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+
+#include "Int128.h"
+#include "RoughOrder.h"
+
+// The two tests of Zingl's rectangle ellipse walk (Raster.h) in closed form,
+// so that they can be asked at any state of one quadrant without walking to
+// it.
+//
+// The box has a + 1 columns and b + 1 rows, a, b >= 2. The walk starts in the
+// left column at the middle row and moves right (column i = 0, 1, ...) and
+// away from the middle (row j = 0, 1, ...). Written with P = a - 2 - 2i and
+// Q = 2j + 2 + (b & 1), the walk's error term at (i, j) is
+// b^2 P^2 + a^2 Q^2 - a^2 b^2 and its two tests become
+//   StepsOut(i, j), a step away from the middle: b^2 P^2 + a^2 ((Q - 1)^2 + 1) <= a^2 b^2
+//   StepsRight(i, j), a step to the right:       b^2 ((P + 1)^2 + 1) + a^2 Q^2 >= a^2 b^2
+//
+// W is the unsigned type the tests are evaluated in; every term fits in it
+// when a and b are at most
+//   kMaxSize64  = 2^15 for std::uint64_t (a^2 b^2 <= 2^60, sums below 2^62),
+//   kMaxSize128 = 2^31 for unsigned __int128,
+// and any size below 2^64 for UInt320.
+inline constexpr std::uint64_t kMaxSize64 = std::uint64_t{1} << 15;
+inline constexpr std::uint64_t kMaxSize128 = std::uint64_t{1} << 31;
+
+template <class W>
+class QuadrantTests {
+ public:
+  // A test with the terms of its row moved to the right-hand side, which then
+  // serves the whole row:
+  //   StepsOut:   b^2 P^2             <= a^2 (b^2 - (Q - 1)^2 - 1)
+  //   StepsRight: b^2 ((P + 1)^2 + 1) >= a^2 (b^2 - Q^2)
+  // Where the bracket would fall below zero the row alone decides the test;
+  // elsewhere the bracket is exact in 128 bits, since b < 2^64.
+  struct RowLimit {
+    bool decided = false;
+    bool result = false;  // if decided
+    W limit{};
+    double rough = 0;  // the limit in double precision, for the wide type
+  };
+
+  QuadrantTests(std::uint64_t a, std::uint64_t b)
+      : a_(a), b_(b), oddRows_(b & 1), a2_(Square(a)), b2_(static_cast<UInt128>(b) * b), a2b2_(a2_ * W(b2_)) {
+    assert(a >= 2 && b >= 2);
+  }
+
+  RowLimit OutLimit(std::uint64_t j) const {
+    const UInt128 q1 = 2 * static_cast<UInt128>(j) + 1 + oddRows_;  // Q - 1
+    if (q1 >= b_) return {true, false};                             // then (Q - 1)^2 + 1 > b^2
+    return Limit(b2_ - q1 * q1 - 1);
+  }
+  RowLimit RightLimit(std::uint64_t j) const {
+    const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
+    if (q >= b_) return {true, true};
+    return Limit(b2_ - q * q);
+  }
+
+  bool StepsOut(std::uint64_t i, const RowLimit& row) const {
+    if (row.decided) return row.result;
+    const UInt128 p = Abs(static_cast<Int128>(a_) - 2 - 2 * static_cast<Int128>(i));  // below 2^64
+    if constexpr (kWide) {
+      const double pd = static_cast<double>(static_cast<std::uint64_t>(p));
+      const auto order = RoughOrder(b2Rough_ * (pd * pd), row.rough);
+      if (order != std::partial_ordering::unordered) return order == std::partial_ordering::less;
+    }
+    return W(b2_) * Square(p) <= row.limit;
+  }
+  bool StepsRight(std::uint64_t i, const RowLimit& row) const {
+    if (row.decided) return row.result;
+    const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));  // P + 1, below 2^64
+    if constexpr (kWide) {
+      const double pd = static_cast<double>(static_cast<std::uint64_t>(p1));
+      const auto order = RoughOrder(b2Rough_ * (pd * pd + 1), row.rough);
+      if (order != std::partial_ordering::unordered) return order == std::partial_ordering::greater;
+    }
+    return W(b2_) * (Square(p1) + W(1)) >= row.limit;
+  }
+
+  bool StepsOut(std::uint64_t i, std::uint64_t j) const { return StepsOut(i, OutLimit(j)); }
+  bool StepsRight(std::uint64_t i, std::uint64_t j) const { return StepsRight(i, RightLimit(j)); }
+
+  // The left-hand side of StepsRight(i, j): it passes where this reaches
+  // a^2 b^2. Convex along a diagonal (i + k, j + k).
+  W RightSum(std::uint64_t i, std::uint64_t j) const {
+    const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));
+    const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
+    return W(b2_) * (Square(p1) + W(1)) + a2_ * Square(q);
+  }
+  bool RightSumPasses(const W& sum) const { return sum >= a2b2_; }
+
+ private:
+  static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
+
+  RowLimit Limit(UInt128 bracket) const {
+    RowLimit row{false, false, a2_ * W(bracket)};
+    if constexpr (kWide) row.rough = a2Rough_ * ToDouble(bracket);
+    return row;
+  }
+
+  static W Square(UInt128 v) {
+    // Below 2^64 the square is exact in 128 bits, which the wide type need not multiply.
+    if constexpr (kWide) {
+      if (v >> 64 == 0) return W(v * v);
+    }
+    return W(v) * W(v);
+  }
+
+  std::uint64_t a_;
+  std::uint64_t b_;
+  std::uint64_t oddRows_;
+  W a2_;
+  UInt128 b2_;  // below 2^128 for any b
+  W a2b2_;
+  double a2Rough_ = ToDouble(static_cast<UInt128>(a_) * a_);
+  double b2Rough_ = ToDouble(b2_);
+};
