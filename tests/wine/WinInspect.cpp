@@ -2,7 +2,8 @@
 // outside the program under test. Prints UTF-8, one line per window.
 //   wininspect top                 every visible top-level window: handle, class,
 //                                  caption, outer rectangle, client origin and size,
-//                                  "min" when minimised, the system's dpi
+//                                  "min" when minimised, the system's dpi, the
+//                                  scroll bars shown ("h", "v", "hv" or nothing)
 //   wininspect children CAPTION    the child windows of the top-level window of
 //                                  that caption: handle, class, id, text, rectangle,
 //                                  visible or hidden; for an icon's place, "icon"
@@ -75,9 +76,11 @@ void PrintTop() {
     GetClientRect(w, &c);
     POINT origin{0, 0};
     ClientToScreen(w, &origin);
-    std::printf("%p\t%s\t%s\t%ld %ld %ld %ld\t%ld %ld %ld %ld\t%s\t%u\n", static_cast<void*>(w), Field(ClassOf(w)).c_str(),
-                Field(TextOf(w)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top, origin.x, origin.y,
-                c.right, c.bottom, IsIconic(w) ? "min" : "normal", GetDpiForSystem());
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
+    std::printf("%p\t%s\t%s\t%ld %ld %ld %ld\t%ld %ld %ld %ld\t%s\t%u\t%s%s\n", static_cast<void*>(w),
+                Field(ClassOf(w)).c_str(), Field(TextOf(w)).c_str(), r.left, r.top, r.right - r.left,
+                r.bottom - r.top, origin.x, origin.y, c.right, c.bottom, IsIconic(w) ? "min" : "normal",
+                GetDpiForSystem(), style & WS_HSCROLL ? "h" : "", style & WS_VSCROLL ? "v" : "");
   }
 }
 

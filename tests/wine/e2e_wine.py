@@ -24,7 +24,7 @@ import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from screen import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WHITE,  # noqa: E402
+from screen import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, TIMEOUT, UNVOLLSTAENDIG,  # noqa: E402
                     WIDERRUFEN, Failure, Image, ProgramGone, become_subreaper, check, compare, dreieck,
                     end_all_children, kreis, quadrat, rechteck, replay_picture, wait_for)
 
@@ -83,11 +83,12 @@ class WineSession:
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
     def top(self):
-        """The visible top-level windows: caption -> (class, outer rect, client rect, state, dpi)."""
+        """The visible top-level windows: caption -> (class, outer rect, client rect, state, dpi, scroll bars)."""
         windows = {}
         for line in self.inspect("top")[1].splitlines():
             f = line.split("\t")
-            windows[f[2]] = (f[1], tuple(map(int, f[3].split())), tuple(map(int, f[4].split())), f[5], int(f[6]))
+            windows[f[2]] = (f[1], tuple(map(int, f[3].split())), tuple(map(int, f[4].split())), f[5], int(f[6]),
+                             f[7])
         return windows
 
     def children(self, caption):
@@ -121,7 +122,7 @@ class WineSession:
 
     def client(self):
         """The client area's origin and size on the screen."""
-        _, _, client, state, _ = self.window()
+        _, _, client, state, _, _ = self.window()
         check(state == "normal", f"the window is {state}")
         return client
 
@@ -154,7 +155,10 @@ class WineSession:
             want.save(base + ".expected.ppm")
             raise Failure(f"the surface does not show {what}:\n{last.get('diff')}\n(pictures: {base}.*.ppm)")
 
-    def expect_grey_around_surface(self):
+    def expect_grey_around_surface(self, calls=()):
+        """The surface in its place, showing what the calls draw, with the
+        form's grey right around it."""
+        self.expect_surface(list(calls), "the surface in its place")
         x, y, _, _ = self.client()
         s = self.scale
         shot = self.screenshot()
@@ -163,8 +167,6 @@ class WineSession:
                 + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
         off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
         check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
-        whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
-        check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
 
     # ---- input from outside
 
@@ -238,20 +240,30 @@ class WineSession:
         self.program = None
 
 
+PHASE = {"since": time.monotonic()}
+
+
+def phase(name):
+    now = time.monotonic()
+    print(f"{name}: {now - PHASE['since']:.1f} s", flush=True)
+    PHASE["since"] = now
+
+
 def scenario(s):
     s.start_program()
     k = s.scale
     # Start: title, place and outer size as designed (scaled), the dpi, a white surface in grey.
     check(s.x("xprop", "-id", str(s.xid), "_NET_WM_NAME").split("=", 1)[1].strip() == f'"{CAPTION}"',
           "the window manager's title is not " + CAPTION)
-    cls, outer, client, _, dpi = s.window()
+    cls, outer, client, _, dpi, bars = s.window()
+    check(bars == "", f"scroll bars {bars!r} at the designed size")
     check(cls == "ZeichnenForm", f"window class {cls}")
     check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
     check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
     s.expect_grey_around_surface()
-    s.expect_surface([], "a white surface")
     check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
 
+    phase("start")
     # One figure of each kind, each on top of what was there.
     shown = []
     for kind, fields, calls in [("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
@@ -263,6 +275,7 @@ def scenario(s):
         s.expect_surface(shown, f"{kind} {fields} on top of what was there")
         s.expect_no_message()
 
+    phase("figures")
     # Clear and undo; the second undo is refused.
     s.click_box(BUTTONS["löschen"])
     s.expect_surface([], "a white surface after löschen")
@@ -273,6 +286,7 @@ def scenario(s):
     s.expect_message(WIDERRUFEN, "Return")
     s.expect_surface(shown, "the figures unchanged after the refusal")
 
+    phase("clear and undo")
     # The input messages, each closed by a key; nothing drawn.
     s.draw("Kreis", "1x", 20, 30)
     s.expect_message(EINGABEFEHLER, "Escape")
@@ -280,6 +294,7 @@ def scenario(s):
     s.expect_message(UNVOLLSTAENDIG, "Return")
     s.expect_surface(shown, "the figures unchanged after the messages")
 
+    phase("messages")
     # Minimise and restore keep the picture.
     s.x("xdotool", "windowminimize", str(s.xid))
     wait_for("the window minimised", lambda: s.window() and s.window()[3] == "min")
@@ -287,7 +302,17 @@ def scenario(s):
     wait_for("the window restored", lambda: s.window() and s.window()[3] == "normal")
     s.expect_surface(shown, "the figures again after restoring")
 
+    phase("minimise and restore")
+    # Smaller than its controls, the window scrolls; back at its size, nothing has moved.
+    _, _, (_, _, width, height), _, _, _ = s.window()
+    s.x("xdotool", "windowsize", str(s.xid), str(300 * k), str(200 * k))
+    wait_for("both scroll bars in the small window", lambda: s.window()[5] == "hv")
+    s.x("xdotool", "windowsize", str(s.xid), str(width), str(height))
+    wait_for("the scroll bars gone again", lambda: s.window()[5] == "")
+    s.expect_grey_around_surface(shown)
+    phase("scrolling")
     s.close()
+    phase("close")
 
 
 def main():
