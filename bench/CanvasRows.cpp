@@ -1,8 +1,6 @@
-#include <QImage>
-#include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -11,19 +9,11 @@
 #include <random>
 
 #include "Rows.h"
-#include "TBitmap.h"
-#include "TCanvas.h"
+#include "Surfaces.h"
 
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 400;
 constexpr TColor kFillProbe = 0x808080;
-
-struct Segment {
-  std::int64_t x1, y1, x2, y2;
-};
-using Box = Segment;  // left, top, right, bottom
 
 double Unit(std::mt19937_64& random) { return std::uniform_real_distribution<double>(0, 1)(random); }
 
@@ -126,33 +116,6 @@ std::vector<std::vector<Box>> CrossingEllipses(std::mt19937_64& random, int coun
   return sets;
 }
 
-void DrawLines(TCanvas& canvas, const std::vector<Segment>& lines) {
-  for (const Segment& l : lines) {
-    canvas.MoveTo(l.x1, l.y1);
-    canvas.LineTo(l.x2, l.y2);
-  }
-}
-
-void DrawEllipses(TCanvas& canvas, const std::vector<Box>& boxes) {
-  for (const Box& b : boxes) canvas.Ellipse(b.x1, b.y1, b.x2, b.y2);
-}
-
-long Count(const TBitmap& bitmap, TColor color) {
-  long n = 0;
-  for (int y = 0; y < bitmap.Height(); ++y)
-    n += std::count(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width(), color);
-  return n;
-}
-
-long Count(const QImage& image, QRgb color) {
-  long n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    n += std::count(line, line + image.width(), color);
-  }
-  return n;
-}
-
 // What a set of shapes puts on the bitmap, each shape on its own: outline
 // pixels (pen) and inside pixels (brush, a grey here).
 struct Visible {
@@ -185,46 +148,6 @@ Visible MeasureEllipses(const std::vector<Box>& boxes) {
   return Measure(boxes.size(), [&](TCanvas& canvas, std::size_t i) { DrawEllipses(canvas, {boxes[i]}); });
 }
 
-// Our canvas with a black pen and a white brush, on a white bitmap.
-struct Ours {
-  TBitmap bitmap{kWidth, kHeight};
-  TCanvas& canvas = bitmap.Canvas();
-  Ours() {
-    canvas.Pen().Color = clBlack;
-    canvas.Brush().Color = clWhite;
-  }
-};
-
-// QPainter on a white RGB32 image with the pen our canvas has: solid, black,
-// one cosmetic pixel, no antialiasing; and a white brush.
-struct Peer {
-  QImage image{kWidth, kHeight, QImage::Format_RGB32};
-  std::unique_ptr<QPainter> painter;
-  Peer() {
-    image.fill(Qt::white);
-    painter = std::make_unique<QPainter>(&image);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(Qt::black);
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
-    painter->setBrush(Qt::white);
-  }
-};
-
-int Int(std::int64_t value) { return static_cast<int>(value); }
-
-Row Versus(const std::string& name, const Medians& m, const std::string& peerName, double goal) {
-  Row row;
-  row.name = name;
-  row.ours = Milliseconds(m.a);
-  row.peer = Milliseconds(m.b) + " " + peerName;
-  row.ratio = m.a / m.b;
-  row.goal = "<= " + Fixed(goal, 2);
-  row.met = row.ratio <= goal;
-  return row;
-}
-
 // Our canvas against QPainter drawing the same shapes; the black pixels each
 // left show that both drew alike.
 Row AgainstQPainter(const std::string& name, const Repeats& repeats, const std::function<void(TCanvas&)>& drawOurs,
@@ -235,7 +158,7 @@ Row AgainstQPainter(const std::string& name, const Repeats& repeats, const std::
       Compare(repeats, {{}, [&] { drawOurs(ours.canvas); }}, {{}, [&] { drawPeer(*peer.painter); }});
   const long oursSet = Count(ours.bitmap, clBlack), peerSet = Count(peer.image, qRgb(0, 0, 0));
   if (oursSet == 0 || peerSet == 0) throw NotMeasured("a side drew nothing black");
-  Row row = Versus(name, m, "QPainter", 0.25);
+  Row row = Versus(name, m.a, m.b, "QPainter", 0.25);
   row.note = "black pixels after one pass: ours " + std::to_string(oursSet) + ", QPainter " + std::to_string(peerSet);
   return row;
 }
@@ -325,7 +248,7 @@ std::vector<Row> FarRows(const Repeats& repeats) {
 Row FillRow(const Repeats& repeats) {
   Ours ours;
   std::uint32_t* first = ours.bitmap.ScanLine(0);  // the rows follow each other
-  std::uint32_t* last = first + kWidth * kHeight;
+  std::uint32_t* last = first + std::ptrdiff_t{kWidth} * kHeight;
   TColor color = clWhite;
   const auto toggle = [&color] { color ^= 0xFFFFFF; };
   const Medians m = Compare(repeats, {toggle, [&] {
@@ -333,8 +256,8 @@ Row FillRow(const Repeats& repeats) {
                                         ours.canvas.FillRect({0, 0, kWidth, kHeight});
                                       }},
                             {toggle, [&] { std::fill(first, last, color); }});
-  if (Count(ours.bitmap, color) != kWidth * kHeight) throw NotMeasured("the fill missed pixels");
-  return Versus("fill: FillRect 600x400", m, "std::fill", 1.2);
+  if (Count(ours.bitmap, color) != long{kWidth} * kHeight) throw NotMeasured("the fill missed pixels");
+  return Versus("fill: FillRect 600x400", m.a, m.b, "std::fill", 1.2);
 }
 
 }  // namespace

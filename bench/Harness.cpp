@@ -30,17 +30,21 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+std::vector<double> CompareAll(const Repeats& repeats, const std::vector<Workload>& workloads) {
+  for (int i = 0; i < repeats.warmups; ++i)
+    for (const Workload& workload : workloads) Sample(workload, 0);
+  std::vector<std::vector<double>> times(workloads.size());
+  for (int i = 0; i < repeats.samples; ++i)
+    for (std::size_t w = 0; w < workloads.size(); ++w) times[w].push_back(Sample(workloads[w], repeats.minSampleSeconds));
+  std::vector<double> medians;
+  medians.reserve(times.size());
+  for (std::vector<double>& t : times) medians.push_back(Median(std::move(t)));
+  return medians;
+}
+
 Medians Compare(const Repeats& repeats, const Workload& a, const Workload& b) {
-  for (int i = 0; i < repeats.warmups; ++i) {
-    Sample(a, 0);
-    Sample(b, 0);
-  }
-  std::vector<double> timesA, timesB;
-  for (int i = 0; i < repeats.samples; ++i) {
-    timesA.push_back(Sample(a, repeats.minSampleSeconds));
-    timesB.push_back(Sample(b, repeats.minSampleSeconds));
-  }
-  return {Median(timesA), Median(timesB)};
+  const std::vector<double> m = CompareAll(repeats, {a, b});
+  return {m[0], m[1]};
 }
 
 Row Failed(const std::string& name, const std::string& reason) {
@@ -90,7 +94,7 @@ void PrintTable(std::FILE* out, const std::vector<Row>& rows) {
   int met = 0, counted = 0;
   for (const Row& row : rows) {
     if (row.skipped || row.failed) {
-      line(row.name, "-", "-", "-", row.goal, row.skipped ? "skipped" : "FAILED");
+      line(row.name, "-", "-", "-", row.goal, row.skipped ? "not measured" : "FAILED");
       if (row.failed) ++counted;
       continue;
     }
@@ -102,7 +106,11 @@ void PrintTable(std::FILE* out, const std::vector<Row>& rows) {
     met += row.met ? 1 : 0;
     line(row.name, row.ours, row.peer, Fixed(row.ratio, 3), row.goal, row.met ? "yes" : "NO");
   }
-  std::fprintf(out, "\n%d of %d goals met\n", met, counted);
+  int unmeasured = 0;
+  for (const Row& row : rows) unmeasured += row.skipped ? 1 : 0;
+  std::fprintf(out, "\n%d of %d goals met", met, counted);
+  if (unmeasured > 0) std::fprintf(out, "; %d rows NOT MEASURED here, the notes say why", unmeasured);
+  std::fprintf(out, "\n");
   bool first = true;
   for (const Row& row : rows) {
     if (row.note.empty()) continue;

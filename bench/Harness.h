@@ -29,6 +29,8 @@ struct Medians {
 // Seconds per run of each workload, sampled a, b, a, b, ... so that the
 // machine's drift hits both sides alike.
 Medians Compare(const Repeats& repeats, const Workload& a, const Workload& b);
+// The same for any number of workloads, sampled in turns; one median each.
+std::vector<double> CompareAll(const Repeats& repeats, const std::vector<Workload>& workloads);
 
 double Median(std::vector<double> values);
 
@@ -44,7 +46,8 @@ struct Row {
   double ratio = 0;  // ours / peer
   std::string goal;
   bool met = false;
-  bool skipped = false;  // cannot run on this machine, said in the note; not a failure
+  bool skipped = false;  // cannot be measured here (no wine, no Xvfb, ...), said in the note; not a failure
+  bool unreadable = false;  // skipped because a peer's output changed, not for a missing package
   bool failed = false;   // could not be measured, said in the note
   bool info = false;     // context for another row, no goal of its own
   std::string note;

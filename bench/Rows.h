@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "GdiPeer.h"
 #include "Harness.h"
 
 // Lines, ellipses, far and huge ones, and the fill: our canvas against
 // QPainter, against itself nearby, and against std::fill.
 std::vector<Row> CanvasRows(const Repeats& repeats);
+
+// Long lines, rectangles and ellipses, as a user of the canvas would compare
+// them: against QPainter, a plain line loop and GDI.
+std::vector<Row> PeerRows(const Repeats& repeats, const GdiPeer& gdi);
 
 // Undo of many figures against drawing them one by one; needs the
 // application object.
@@ -15,9 +20,10 @@ std::vector<Row> UndoRows(const Repeats& repeats);
 
 struct StartPrograms {
   std::string program;  // the real program's binary
-  std::string minimal;  // one empty window, built in the same tree
+  std::string same;     // the same window on Qt Widgets alone
+  std::string minimal;  // one empty window, or with --label one label
 };
 
-// Start-up time and resident memory of both, on the offscreen platform and,
+// Start-up time and resident memory of the program and its peers, on the offscreen platform and,
 // where Xvfb is installed, on X.
 std::vector<Row> StartRows(const Repeats& repeats, const StartPrograms& programs);

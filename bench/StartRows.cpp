@@ -1,14 +1,10 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,13 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "Process.h"
 #include "Rows.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Neither program says when it has painted, and ours must not learn to. Qt
@@ -37,21 +31,6 @@ using namespace std::chrono_literals;
 constexpr const char* kLogRules = "QT_LOGGING_RULES=qt.widgets.painting.info=true";
 constexpr std::string_view kFlushLine = "qt.widgets.painting: Flushing QRegion(";
 
-// Variables of ours that must not come from the caller's environment.
-bool Ours(std::string_view entry) {
-  for (std::string_view name : {"QT_QPA_PLATFORM=", "QT_LOGGING_RULES=", "QT_MESSAGE_PATTERN=", "DISPLAY=",
-                                "WAYLAND_DISPLAY=", "QT_FORCE_STDERR_LOGGING="})
-    if (entry.starts_with(name)) return true;
-  return false;
-}
-
-std::vector<std::string> Inherited() {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry)
-    if (!Ours(*entry)) env.emplace_back(*entry);
-  return env;
-}
-
 std::vector<std::string> Environment(const std::vector<std::string>& platform) {
   std::vector<std::string> env = Inherited();
   env.insert(env.end(), platform.begin(), platform.end());
@@ -61,107 +40,31 @@ std::vector<std::string> Environment(const std::vector<std::string>& platform) {
   return env;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-class Fd {
+// Lines that a child writes to a pipe, split as they arrive.
+class LineReader {
  public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+  explicit LineReader(int fd) : fd_(fd) { fcntl(fd, F_SETFL, O_NONBLOCK); }
+  // Waits at most `wait` for output; hands every whole line to take with the
+  // moment it arrived. False once the child closed its end.
+  template <class Take>
+  bool Read(std::chrono::milliseconds wait, Take take) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0))) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const Clock::time_point arrived = Clock::now();
+    if (n == 0 || (n < 0 && errno != EAGAIN)) return false;
+    if (n < 0) return true;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
+      take(std::string_view(pending_.data(), end), arrived);
+    return true;
   }
 
  private:
   int fd_;
+  std::string pending_;
 };
-
-struct Pipe {
-  Fd read, write;
-  static Pipe Make() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw NotMeasured(std::string("pipe: ") + std::strerror(errno));
-    return Pipe{fds[0], fds[1]};
-  }
-  Pipe(int r, int w) : read(r), write(w) {}
-};
-
-// A process we started; ended and reaped when this goes.
-class Child {
- public:
-  // stdin and stdout on /dev/null; the given descriptor becomes targetFd.
-  Child(const std::string& path, std::vector<std::string> args, std::vector<std::string> env, int fd, int targetFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (targetFd != 2) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fd, targetFd);
-    args.insert(args.begin(), path);
-    std::vector<char*> argv = Pointers(args), envp = Pointers(env);
-    const int error = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw NotMeasured("cannot start " + path + ": " + std::strerror(error));
-  }
-  ~Child() {
-    if (!exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool Exited() {
-    if (!exited_ && waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
-    return exited_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-// Reads what arrives on fd until a line starts with prefix or the deadline
-// passes; returns the moment the line arrived.
-std::optional<Clock::time_point> WaitForLine(int fd, std::string_view prefix, Clock::time_point deadline,
-                                             std::string& seen) {
-  std::string pending;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return std::nullopt;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    const Clock::time_point arrived = Clock::now();
-    if (n <= 0) return std::nullopt;  // the child closed it, or died
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      const std::string_view line(pending.data(), end);
-      if (line.starts_with(prefix)) return arrived;
-      seen.append(line).append("\n");
-      if (seen.size() > 2000) seen.erase(0, seen.size() - 2000);
-    }
-  }
-}
-
-void Drain(int fd) {
-  char buffer[4096];
-  while (read(fd, buffer, sizeof buffer) > 0) {
-  }
-}
 
 // User plus system time so far, in clock ticks.
 long CpuTicks(pid_t pid) {
@@ -187,96 +90,164 @@ double ResidentMiB(pid_t pid) {
 }
 
 struct Start {
-  double seconds = 0;
+  std::optional<double> seconds;  // none when no flush line came
   double residentMiB = 0;
+  std::string seen;  // the end of what it logged, when no flush line came
 };
 
 // One launch: the time from just before the process is made to the arrival
-// of its first flush line, then, once it has used no CPU for 100 ms, its
-// resident memory.
+// of its first flush line, and its resident memory once it has used no CPU
+// for 100 ms after that. A process that stays idle for a second without a
+// flush line has started as far as it will: its memory still counts, its
+// start-up has no time.
 Start Launch(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
   Pipe log = Pipe::Make();
   const Clock::time_point started = Clock::now();
   Child child(program, args, env, log.write.get(), 2);
   log.write.reset();
-  std::string seen;
-  const std::optional<Clock::time_point> frame = WaitForLine(log.read.get(), kFlushLine, started + 60s, seen);
-  if (!frame) {
-    throw NotMeasured(program + " showed no painted frame" +
-                      (seen.empty() ? std::string(" and printed nothing") : "; its output ended with:\n" + seen));
-  }
+  LineReader reader(log.read.get());
+  Start start;
+  const auto take = [&](std::string_view line, Clock::time_point arrived) {
+    if (start.seconds) return;
+    if (line.starts_with(kFlushLine)) {
+      start.seconds = std::chrono::duration<double>(arrived - started).count();
+      return;
+    }
+    start.seen.append(line).append("\n");
+    if (start.seen.size() > 2000) start.seen.erase(0, start.seen.size() - 2000);
+  };
 
-  fcntl(log.read.get(), F_SETFL, O_NONBLOCK);
   long ticks = CpuTicks(child.pid());
-  for (int quiet = 0, polls = 0; quiet < 5 && polls < 250; ++polls) {
-    std::this_thread::sleep_for(20ms);
-    Drain(log.read.get());
+  int quiet = 0;
+  bool open = true;
+  for (Clock::time_point poll = Clock::now() + 20ms;;) {
+    if (open) open = reader.Read(std::chrono::duration_cast<std::chrono::milliseconds>(poll - Clock::now()), take);
+    if (Clock::now() < poll) {
+      if (!open) std::this_thread::sleep_until(poll);
+      continue;
+    }
+    poll += 20ms;
+    if (child.Exited()) throw NotMeasured(program + " ended by itself during its start" +
+                                          (start.seen.empty() ? "" : "; its output ended with:\n" + start.seen));
     const long now = CpuTicks(child.pid());
     quiet = now == ticks ? quiet + 1 : 0;
     ticks = now;
+    if (quiet >= (start.seconds ? 5 : 50)) break;
+    if (Clock::now() - started > 60s) throw NotMeasured(program + " was still busy a minute after it was started");
   }
-  if (child.Exited()) throw NotMeasured(program + " ended by itself after its first frame");
-  return {std::chrono::duration<double>(*frame - started).count(), ResidentMiB(child.pid())};
+  start.residentMiB = ResidentMiB(child.pid());
+  return start;
+}
+
+// At most 160 characters of the last line, for a note.
+std::string LastLine(const std::string& log) {
+  std::string_view text(log);
+  while (text.ends_with('\n')) text.remove_suffix(1);
+  text = text.substr(text.rfind('\n') + 1);
+  return std::string(text.substr(0, 160)) + (text.size() > 160 ? "..." : "");
 }
 
 std::string MiB(double value) { return Fixed(value, 1) + " MiB"; }
 
-// The program against the minimal window started with peerArgs.
-std::vector<Row> PlatformRows(const Repeats& repeats, const StartPrograms& programs, const std::string& platform,
-                              const std::vector<std::string>& variables, const std::vector<std::string>& peerArgs,
-                              const std::string& peerName) {
-  const std::string timeName = "start-up to first frame, " + platform;
-  const std::string memoryName = "resident memory after start, " + platform;
-  std::vector<double> oursTime, peerTime, oursMemory, peerMemory;
+// A program the real one is compared with, and the goals for that; info rows
+// have none.
+struct PeerProgram {
+  std::string program;
+  std::vector<std::string> args;
+  std::string name;
+  bool info;
+};
+
+constexpr double kTimeGoal = 1.05;
+constexpr double kMemoryGoalMiB = 1;
+
+// The program against each peer on one platform, all launched in turns.
+std::vector<Row> PlatformRows(const Repeats& repeats, const std::string& program, const std::vector<PeerProgram>& peers,
+                              const std::string& platform, const std::vector<std::string>& variables) {
+  const std::string timeName = "start-up, " + platform;
+  const std::string memoryName = "memory, " + platform;
+  const auto named = [&](const std::string& name, const PeerProgram& peer) {
+    return peer.info ? name + ", vs " + peer.name : name;
+  };
+  std::vector<Start> ours;
+  std::vector<std::vector<Start>> theirs(peers.size());
   try {
     const std::vector<std::string> env = Environment(variables);
     for (int i = 0; i < repeats.warmups; ++i) {
-      Launch(programs.program, {}, env);
-      Launch(programs.minimal, peerArgs, env);
+      Launch(program, {}, env);
+      for (const PeerProgram& peer : peers) Launch(peer.program, peer.args, env);
     }
     for (int i = 0; i < repeats.samples; ++i) {
-      const Start ours = Launch(programs.program, {}, env), peer = Launch(programs.minimal, peerArgs, env);
-      oursTime.push_back(ours.seconds);
-      oursMemory.push_back(ours.residentMiB);
-      peerTime.push_back(peer.seconds);
-      peerMemory.push_back(peer.residentMiB);
+      ours.push_back(Launch(program, {}, env));
+      for (std::size_t p = 0; p < peers.size(); ++p) theirs[p].push_back(Launch(peers[p].program, peers[p].args, env));
     }
   } catch (const std::exception& e) {
-    Row time = Failed(timeName, e.what()), memory = Failed(memoryName, e.what());
-    time.goal = "<= 1.15";
-    memory.goal = "<= peer + 4 MiB";
-    return {time, memory};
+    std::vector<Row> rows;
+    for (const PeerProgram& peer : peers) {
+      rows.push_back(Failed(named(timeName, peer), e.what()));
+      rows.push_back(Failed(named(memoryName, peer), e.what()));
+    }
+    return rows;
   }
 
-  Row time;
-  time.name = timeName;
-  time.ours = Milliseconds(Median(oursTime));
-  time.peer = Milliseconds(Median(peerTime)) + " " + peerName;
-  time.ratio = Median(oursTime) / Median(peerTime);
-  time.goal = "<= 1.15";
-  time.met = time.ratio <= 1.15;
+  const auto times = [](const std::vector<Start>& starts) {
+    std::vector<double> values;
+    for (const Start& s : starts)
+      if (s.seconds) values.push_back(*s.seconds);
+    return values;
+  };
+  const auto memory = [](const std::vector<Start>& starts) {
+    std::vector<double> values;
+    values.reserve(starts.size());
+    for (const Start& s : starts) values.push_back(s.residentMiB);
+    return values;
+  };
+  const std::vector<double> oursTimes = times(ours);
+  const double oursMemory = Median(memory(ours));
 
-  Row memory;
-  memory.name = memoryName;
-  const double ours = Median(oursMemory), peer = Median(peerMemory);
-  memory.ours = MiB(ours);
-  memory.peer = MiB(peer) + " " + peerName;
-  memory.ratio = ours / peer;
-  memory.goal = "<= peer + 4 MiB";
-  memory.met = ours <= peer + 4;
-  memory.note = "VmRSS once the process used no CPU for 100 ms after its first frame; ours is " +
-                MiB(ours - peer) + " above the " + peerName;
-  return {time, memory};
-}
+  std::vector<Row> rows;
+  for (std::size_t p = 0; p < peers.size(); ++p) {
+    const PeerProgram& peer = peers[p];
+    const std::vector<double> peerTimes = times(theirs[p]);
+    Row time;
+    time.name = named(timeName, peer);
+    time.goal = peer.info ? "" : "<= " + Fixed(kTimeGoal, 2);
+    if (oursTimes.size() == ours.size() && peerTimes.size() == theirs[p].size()) {
+      time.ours = Milliseconds(Median(oursTimes));
+      time.peer = Milliseconds(Median(peerTimes)) + " " + peer.name;
+      time.ratio = Median(oursTimes) / Median(peerTimes);
+      time.met = time.ratio <= kTimeGoal;
+      time.info = peer.info;
+    } else if (oursTimes.empty() && peerTimes.empty()) {
+      // Neither program logged a flush, each went idle: Qt's log no longer
+      // says what it did when this was written. Not the program's fault.
+      time.skipped = true;
+      time.unreadable = true;
+      time.note = "NOT MEASURED: no line starting with \"" + std::string(kFlushLine) +
+                  "\" in either program's log; a Qt update may have changed the text of its painting log, so "
+                  "the first frame cannot be timed. The program's last log line: " + LastLine(ours.back().seen);
+    } else {
+      const bool oursMissing = oursTimes.size() != ours.size();
+      time = Failed(time.name, (oursMissing ? "the program" : peer.name) +
+                                   std::string(" went idle without painting, while the other painted"));
+    }
+    rows.push_back(time);
 
-std::optional<std::string> FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    Row resident;
+    resident.name = named(memoryName, peer);
+    const double theirMemory = Median(memory(theirs[p]));
+    resident.ours = MiB(oursMemory);
+    resident.peer = MiB(theirMemory) + " " + peer.name;
+    resident.ratio = oursMemory / theirMemory;
+    resident.goal = peer.info ? "" : "<= peer + " + MiB(kMemoryGoalMiB);
+    resident.met = oursMemory <= theirMemory + kMemoryGoalMiB;
+    resident.info = peer.info;
+    resident.note = "resident (VmRSS) once the process used no CPU for 100 ms after its first frame (for 1 s "
+                    "when it logged none); ours is " +
+                    MiB(oursMemory - theirMemory) + " above the " + peer.name;
+    rows.push_back(resident);
   }
-  return std::nullopt;
+  return rows;
 }
 
 // An X server of our own on a free display, for as long as this lives.
@@ -306,29 +277,26 @@ class XServer {
 }  // namespace
 
 std::vector<Row> StartRows(const Repeats& repeats, const StartPrograms& programs) {
-  const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
-  std::vector<Row> rows = PlatformRows(repeats, programs, "offscreen", offscreen, {}, "minimal window");
-  if (!rows.front().failed) {
-    rows.front().note = "from just before the process is made to Qt's log line of the first flush of its window, "
-                        "read from the child's standard error; median of both programs launched in turns";
-  }
-
-  // What showing any text costs (fonts found, loaded and shaped): the same
-  // minimal window with one label.
-  for (Row& row : PlatformRows(repeats, programs, "offscreen", offscreen, {"--label"}, "window with a label")) {
-    if (!row.failed) row.info = true;
-    row.name += ", vs label";
-    rows.push_back(std::move(row));
+  // The same window written on Qt alone is the peer; the empty window and the
+  // one with a label tell what any window, and any text, costs.
+  const PeerProgram same{programs.same, {}, "same window", false};
+  const PeerProgram minimal{programs.minimal, {}, "empty window", true};
+  const PeerProgram label{programs.minimal, {"--label"}, "window with a label", true};
+  std::vector<Row> rows =
+      PlatformRows(repeats, programs.program, {same, minimal, label}, "offscreen", {"QT_QPA_PLATFORM=offscreen"});
+  if (!rows.front().failed && !rows.front().skipped) {
+    rows.front().note = "to the first frame: from just before the process is made to Qt's log line of the first "
+                        "flush of its window, read from the child's standard error; medians of the programs "
+                        "launched in turns";
   }
 
   const std::optional<std::string> xvfb = FindInPath("Xvfb");
   if (!xvfb) {
-    for (const Row& measured : {rows[0], rows[1]}) {  // the offscreen rows
+    for (const char* name : {"start-up, Xvfb", "memory, Xvfb"}) {
       Row row;
-      row.name = measured.name.substr(0, measured.name.rfind(", ")) + ", Xvfb";
-      row.goal = measured.goal;
+      row.name = name;
       row.skipped = true;
-      row.note = "Xvfb is not installed (bash scripts/setup.sh bench installs it)";
+      row.note = "not measured: Xvfb is not installed (bash scripts/setup.sh bench installs it)";
       rows.push_back(row);
     }
     return rows;
@@ -337,11 +305,11 @@ std::vector<Row> StartRows(const Repeats& repeats, const StartPrograms& programs
   try {
     server.emplace(*xvfb);
   } catch (const std::exception& e) {
-    rows.push_back(Failed("start-up to first frame, Xvfb", e.what()));
+    rows.push_back(Failed("start-up, Xvfb", e.what()));
     return rows;
   }
-  for (Row& row : PlatformRows(repeats, programs, "Xvfb", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->display()},
-                               {}, "minimal window"))
+  for (Row& row : PlatformRows(repeats, programs.program, {same, minimal}, "Xvfb",
+                               {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->display()}))
     rows.push_back(std::move(row));
   return rows;
 }

@@ -1,6 +1,8 @@
 // Our canvas, the undo and the start-up against their peers: QPainter,
 // std::fill, drawing one by one and a minimal Qt program. Prints one table;
-// exits non-zero only when a row could not be measured, never for a goal.
+// exits non-zero only when a row could not be measured, never for a goal:
+// 1 when it should always be measurable, kUnreadable when Qt's log no longer
+// tells the first frame (the smoke test reports that as skipped).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,8 @@
 
 namespace {
 
+constexpr int kUnreadable = 77;
+
 std::string CpuModel() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   for (std::string line; std::getline(cpuinfo, line);)
@@ -22,7 +26,7 @@ std::string CpuModel() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start] [--program PATH] [--minimal PATH]\n"
+               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start] [--program PATH] [--same PATH] [--minimal PATH]\n"
                "  --smoke    one sample per side: checks that every row can be measured\n"
                "  --only     just that group of rows\n");
   return 2;
@@ -33,7 +37,7 @@ int Usage() {
 int main(int argc, char** argv) {
   bool smoke = false;
   std::string only;
-  StartPrograms programs{ZEICHNEN_PROGRAM, MINIMAL_WINDOW};
+  StartPrograms programs{ZEICHNEN_PROGRAM, SAME_WINDOW, MINIMAL_WINDOW};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--smoke") {
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
       if (only != "canvas" && only != "undo" && only != "start") return Usage();
     } else if (arg == "--program" && i + 1 < argc) {
       programs.program = argv[++i];
+    } else if (arg == "--same" && i + 1 < argc) {
+      programs.same = argv[++i];
     } else if (arg == "--minimal" && i + 1 < argc) {
       programs.minimal = argv[++i];
     } else {
@@ -63,7 +69,10 @@ int main(int argc, char** argv) {
   const auto add = [&rows](std::vector<Row> group) {
     for (Row& row : group) rows.push_back(std::move(row));
   };
-  if (only.empty() || only == "canvas") add(CanvasRows(drawing));
+  if (only.empty() || only == "canvas") {
+    add(CanvasRows(drawing));
+    add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX}));
+  }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
   if (only.empty() || only == "start") add(StartRows(starts, programs));
 
@@ -74,5 +83,11 @@ int main(int argc, char** argv) {
   Application = nullptr;
   for (const Row& row : rows)
     if (row.failed) return 1;
+  for (const Row& row : rows) {
+    if (row.unreadable) {
+      std::fprintf(stderr, "zeichnen_bench: the start-up rows could not be measured (see the notes)\n");
+      return kUnreadable;
+    }
+  }
   return 0;
 }

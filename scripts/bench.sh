@@ -6,8 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-bash scripts/setup.sh run test bench
+bash scripts/setup.sh run bench
 
+# GoogleTest is not needed: the preset builds the benchmark without the tests.
 bash scripts/configure.sh bench
-cmake --build --preset bench --parallel "$(nproc)"
+cmake --build --preset bench --parallel "${BENCH_JOBS:-$(nproc)}"
 build/bench/bench/zeichnen_bench "$@"

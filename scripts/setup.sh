@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|fuzz|tidy|bench|windows ...]   (default: run)
+# usage: setup.sh [run|test|e2e|wayland|package|fuzz|tidy|bench|windows ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -10,11 +10,15 @@ for set in "${@:-run}"; do
     test) packages+=(libgtest-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     tidy) packages+=(clang-tidy) ;;
-    bench) packages+=(xvfb) ;;
+    bench) packages+=(xvfb g++-mingw-w64-x86-64 wine wine64) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
+    # A headless Wayland compositor with XWayland, Qt's Wayland platform, and
+    # the weston headers for the test's input module.
+    wayland) packages+=(weston qt6-wayland xwayland libweston-10-dev libwayland-dev pkgconf gcc) ;;
+    package) packages+=(dpkg-dev file lintian appstream desktop-file-utils gzip) ;;
     # The cross build for Windows and what its tests run it with.
     windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest nsis wine wine64 xvfb openbox
-                        xdotool wmctrl imagemagick x11-utils python3) ;;
+                        xdotool wmctrl imagemagick x11-utils python3 python3-gi) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

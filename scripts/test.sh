@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-sets=(run test e2e windows)
+sets=(run test e2e wayland package windows)
 [ "${CI:-}" = "true" ] && sets+=(fuzz tidy)
 bash scripts/setup.sh "${sets[@]}"
 

@@ -12,119 +12,49 @@ program must then exit with code 0. Every process started here is ended on
 the way out, whatever happens.
 """
 
-import argparse
 import os
 import re
-import select
-import shutil
-import signal
 import subprocess
 import sys
-import time
-import traceback
 
-from gi.repository import GLib
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN,
+                     Accessibility, DesktopSession, Failure, Image, compare, check, dreieck, kreis, quadrat, rechteck,
+                     run_main, wait_for)
 
-import screen
-from screen import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WHITE, WIDERRUFEN,
-                    Failure, Image, ProgramGone, become_subreaper, check, compare, dreieck, end_all_children, kreis,
-                    quadrat, rechteck, replay_picture, wait_for)
 
-# An accessible object may go away while it is read.
-screen.TRANSIENT = (Failure, GLib.Error)
-
-# ----------------------------------------------------------------- session
-
-class Session:
+class Session(DesktopSession):
     """An X server with a window manager, a session bus and the
     accessibility bus, and the program in it."""
 
     def __init__(self, args, screen=(1280, 1024), scale=None):
-        self.args = args
-        self.scale = scale or 1
+        super().__init__(args, scale)
         self.screen = screen
-        self.workdir = args.workdir
-        self.env = None
-        self.program = None
-        self.program_log = None
         self.window = None
-        self.a11y = None
 
     # ---- start-up
 
     def start(self):
-        shutil.rmtree(self.workdir, ignore_errors=True)
-        os.makedirs(os.path.join(self.workdir, "home"))
-        runtime = os.path.join(self.workdir, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "XDG_", "AT_SPI", "WAYLAND")) and k != "DISPLAY"}
-        env.update(HOME=os.path.join(self.workdir, "home"), XDG_RUNTIME_DIR=runtime)
-
+        env = self.fresh_env()
         read_fd, write_fd = os.pipe()
         self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
                     "-dpi", "96", "-nolisten", "tcp", "-noreset"], env, "xvfb", pass_fds=(write_fd,))
         os.close(write_fd)
-        display = self.read_line(read_fd, "Xvfb's display number")
-        env["DISPLAY"] = ":" + display
-
-        read_fd, write_fd = os.pipe()
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd], env, "dbus",
-                   pass_fds=(write_fd,))
-        os.close(write_fd)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read_fd, "the session bus address")
+        env["DISPLAY"] = ":" + self.read_line(read_fd, "Xvfb's display number")
         self.env = env
-
-        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env, "at-spi")
+        self.start_buses(env)
         self.spawn(["openbox", "--sm-disable"], env, "openbox")
         wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-
-        # pyatspi finds the accessibility bus through these.
-        os.environ.update(DISPLAY=env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"],
-                          XDG_RUNTIME_DIR=runtime)
-
-    def spawn(self, argv, env, log, **kw):
-        with open(os.path.join(self.workdir, log + ".log"), "wb") as out:
-            return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    cwd=self.workdir, **kw)
-
-    @staticmethod
-    def read_line(fd, what):
-        data = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not data.endswith(b"\n"):
-            ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, f"timed out waiting for {what}")
-            chunk = os.read(fd, 256)
-            check(chunk, f"no {what}")
-            data += chunk
-        os.close(fd)
-        return data.decode().strip()
-
-    def x(self, *argv, timeout=15):
-        """Runs an X client; returns what it printed."""
-        try:
-            r = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{' '.join(argv)} did not finish in {timeout} s")
-        check(r.returncode == 0, f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
-        return r.stdout.decode(errors="replace")
 
     def start_program(self):
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        if self.scale != 1:
-            env["QT_SCALE_FACTOR"] = str(self.scale)
-        self.program_log = os.path.join(self.workdir, "program.log")
-        self.program = self.spawn([self.args.program], env, "program")
+        self.launch(env)
         self.window = wait_for("the window 'Zeichenfläche' mapped", lambda: self.visible_window("^Zeichenfläche$"))
         self.a11y = Accessibility(self.program.pid)
         return self.window
 
     def visible_window(self, name_pattern):
-        if self.program.poll() is not None:
-            raise ProgramGone(f"the program exited with {self.program.returncode}")
+        self.check_running()
         try:
             # Exit code 1 is "none found".
             r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
@@ -168,50 +98,6 @@ class Session:
         check(state == "IsViewable", f"the window is {state}")
         return x, y
 
-    def surface(self, shot=None):
-        """The image control's area on the screen, in device pixels."""
-        x, y = self.client_origin()
-        s = self.scale
-        shot = shot or self.screenshot()
-        return shot.crop(x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s)
-
-    def expected(self, calls):
-        """The canvas's own picture of the calls on a white surface of the
-        image control's size in device pixels, from raster-replay."""
-        return replay_picture([self.args.replay], SURFACE[2] * self.scale, SURFACE[3] * self.scale, calls)
-
-    def expect_surface(self, calls, what):
-        """Waits until the surface shows exactly what the calls draw."""
-        want = self.expected(calls)
-        last = {}
-
-        def shows():
-            last["shot"] = self.surface()
-            last["diff"] = compare(want, last["shot"])
-            return last["diff"] is None
-
-        try:
-            wait_for(what, shows)
-        except Failure:
-            base = os.path.join(self.workdir, re.sub(r"\W+", "_", what))
-            if "shot" in last:
-                last["shot"].save(base + ".actual.ppm")
-            want.save(base + ".expected.ppm")
-            raise Failure(f"the surface does not show {what}:\n{last.get('diff')}\n(pictures: {base}.*.ppm)")
-
-    def expect_frame_around_surface(self):
-        """The surface is exactly the image control's size: grey right outside it."""
-        x, y = self.client_origin()
-        s = self.scale
-        shot = self.screenshot()
-        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
-        ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
-                + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
-        off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
-        check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
-        whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
-        check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
-
     # ---- input
 
     def click(self, lx, ly, button=1):
@@ -227,20 +113,11 @@ class Session:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"])
 
-    def click_control(self, box):
-        self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
-
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
 
-    def type_into(self, field, text):
-        """Replaces a field's text by typing, and reads it back."""
-        self.click_control(FIELDS[field])
-        wait_for(f"{field} focused", lambda: self.a11y.field(field).getState().contains(self.a11y.pyatspi.STATE_FOCUSED))
-        self.key("ctrl+a", "BackSpace")
-        if text:
-            self.x("xdotool", "type", "--delay", "15", "--", text)
-        wait_for(f"{field} to read {text!r}", lambda: self.a11y.text(self.a11y.field(field)) == text)
+    def type_text(self, text):
+        self.x("xdotool", "type", "--delay", "15", "--", text)
 
     def box(self, node):
         """Where an accessible object is in the client area, in pixels at 96 dpi
@@ -249,35 +126,21 @@ class Session:
         x, y = self.client_origin()
         return (ex.x - int(x / self.scale + 0.5), ex.y - int(y / self.scale + 0.5), ex.width, ex.height)
 
-    def choose(self, kind):
-        x, y, _, h = self.box(self.a11y.radio(kind))
-        self.click(x + 8, y + h // 2)  # on the round mark
-        wait_for(f"{kind} selected", lambda: self.a11y.radio(kind).getState().contains(self.a11y.pyatspi.STATE_CHECKED))
-
-    def draw(self, kind, x, y, b, h=""):
-        for field, value in zip(FIELDS, (str(x), str(y), str(b), str(h))):
-            self.type_into(field, value)
-        self.choose(kind)
-        self.click_control(BUTTONS["zeichnen"])
-
     # ---- dialogs
 
     def expect_message(self, text, close_key):
         """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
         wid = wait_for("a dialog 'Zeichnen'", lambda: self.visible_window("^Zeichnen$"))
         check(self.property(wid, "_NET_WM_NAME") == '"Zeichnen"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
-        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
-        dialog = wait_for("the dialog in the accessibility tree", self.a11y.dialog)
-        check(dialog.name == "Zeichnen", f"dialog's accessible name {dialog.name!r}")
-        texts = self.a11y.showing_labels(dialog)
-        # An icon would be one more label, without a name.
-        check(texts == [text], f"dialog shows the labels {texts!r}, expected {[text]!r} alone")
-        buttons = [b.name for b in self.a11y.find(dialog, "push button")]
-        check(buttons == ["OK"], f"dialog buttons {buttons!r}")
+        self.expect_modal(wid)
+        self.check_dialog_content(text)
         wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)
         self.key(close_key)
         wait_for(f"{close_key} to close the dialog", lambda: self.visible_window("^Zeichnen$") is None)
         wait_for("the dialog gone from the accessibility tree", lambda: self.a11y.dialog() is None)
+
+    def expect_modal(self, wid):
+        check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
 
     def expect_no_message(self):
         check(self.visible_window("^Zeichnen$") is None, "a dialog is open")
@@ -287,88 +150,7 @@ class Session:
     def close_window(self):
         """Closes the window as a window manager does (WM_DELETE_WINDOW); the program must exit with 0."""
         self.x("wmctrl", "-i", "-c", hex(self.window))
-        try:
-            code = self.program.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not exit after its window was closed")
-        log = open(self.program_log, errors="replace").read()
-        check(code == 0, f"the program exited with {code}; its output:\n{log}")
-        for bad in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-            check(bad not in log, f"the program's output reports '{bad}':\n{log}")
-
-
-class Accessibility:
-    """The program's accessibility tree, as a screen reader sees it."""
-
-    def __init__(self, pid):
-        import pyatspi
-        self.pyatspi = pyatspi
-        self.pid = pid
-        self.app = wait_for("the program on the accessibility bus", self.find_app)
-
-    def find_app(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.get_process_id() == self.pid:
-                return app
-        return None
-
-    def fresh(self):
-        # Nothing listens to events here, so nothing would refresh a cache.
-        self.app.clear_cache()
-        return self.app
-
-    def find(self, root, role):
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRoleName() == role:
-                    found.append(child)
-                walk(child)
-
-        walk(root)
-        return found
-
-    def showing(self, node):
-        return node.getState().contains(self.pyatspi.STATE_SHOWING)
-
-    def main_frame(self):
-        frames = [c for c in self.fresh() if c is not None and c.name == "Zeichenfläche"]
-        check(len(frames) == 1, f"{len(frames)} frames named Zeichenfläche")
-        return frames[0]
-
-    def dialog(self):
-        for child in self.fresh():
-            if child is not None and child.getRoleName() in ("alert", "dialog") and self.showing(child):
-                return child
-        return None
-
-    def field(self, name):
-        fields = [f for f in self.find(self.main_frame(), "text") if f.name == name]
-        check(len(fields) == 1, f"{len(fields)} text fields named {name!r}")
-        return fields[0]
-
-    def radio(self, name):
-        items = [r for r in self.find(self.main_frame(), "radio button") if r.name == name]
-        check(len(items) == 1, f"{len(items)} radio items named {name!r}")
-        return items[0]
-
-    def text(self, node):
-        return node.queryText().getText(0, -1)
-
-    def showing_labels(self, root):
-        # A label's accessible name is its text; an icon would be a label without one.
-        return [label.name for label in self.find(root, "label") if self.showing(label)]
-
-    def focused(self):
-        for role in ("push button", "text", "radio button"):
-            for node in self.find(self.main_frame(), role):
-                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
-                    return node.name
-        return None
+        self.expect_exit_0("its window was closed")
 
 
 # --------------------------------------------------------------- scenarios
@@ -419,17 +201,6 @@ def scenario_start(s):
 
     s.expect_surface([], "a white surface")
     s.close_window()
-
-
-FIGURES = [
-    # kind, fields x, y, Breite, Höhe, what the canvas gets
-    ("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
-    ("Rechteck", (200, 50, 150, 80), rechteck(200, 50, 150, 80)),
-    ("Quadrat", (380, 40, 90, ""), quadrat(380, 40, 90)),
-    ("Dreieck", (100, 200, 201, 150), dreieck(100, 200, 201, 150)),
-    # Far beyond the right edge, clipped: an exact sum, not a wrapped one.
-    ("Rechteck", (590, 390, 2147483647, 5), rechteck(590, 390, 2147483647, 5)),
-]
 
 
 def scenario_figures(s):
@@ -579,45 +350,15 @@ def scenario_scale2(s):
 
 
 SCENARIOS = {
-    "start": (scenario_start, {}),
-    "figures": (scenario_figures, {}),
-    "messages": (scenario_messages, {}),
-    "clear_undo": (scenario_clear_undo, {}),
-    "cover_minimise": (scenario_cover_minimise, {}),
-    "resize": (scenario_resize, {}),
-    "scale2": (scenario_scale2, {"screen": (2000, 1500), "scale": 2}),
+    "start": (scenario_start, Session),
+    "figures": (scenario_figures, Session),
+    "messages": (scenario_messages, Session),
+    "clear_undo": (scenario_clear_undo, Session),
+    "cover_minimise": (scenario_cover_minimise, Session),
+    "resize": (scenario_resize, Session),
+    "scale2": (scenario_scale2, lambda args: Session(args, screen=(2000, 1500), scale=2)),
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True, help="raster-replay")
-    parser.add_argument("--desktop-file", required=True)
-    parser.add_argument("--workdir", required=True)
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-
-    become_subreaper()
-    # ctest ends a test that runs too long with SIGTERM (or the user with ^C).
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    run, options = SCENARIOS[args.scenario]
-    session = Session(args, **options)
-    started = time.monotonic()
-    try:
-        session.start()
-        run(session)
-    except Exception as e:  # noqa: BLE001 - whatever went wrong, report it with the program's output
-        detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-        print(f"FAILED {args.scenario}: {detail}", file=sys.stderr)
-        if session.program_log and os.path.exists(session.program_log):
-            print("--- program output:\n" + open(session.program_log, errors="replace").read(), file=sys.stderr)
-        return 1
-    finally:
-        end_all_children()
-    print(f"passed {args.scenario} in {time.monotonic() - started:.1f} s")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main(SCENARIOS))

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Installs the build into an empty prefix and checks what a desktop needs
-to list the program as "Zeichnen" with its icon.
+to list the program as "Zeichnen" with its icon, and what a software centre
+and a Debian system expect next to it (metainfo, manual page, copyright).
+package_check.py runs the same checks on the installed Debian package.
 
 usage: install_check.py --cmake CMAKE --build DIR --prefix DIR --icon MAINICON.xpm
 """
@@ -11,12 +13,17 @@ import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 EXPECTED_FILES = {
     "bin/zeichnen",
     "share/applications/zeichnen.desktop",
     "share/icons/hicolor/32x32/apps/zeichnen.png",
     "share/icons/hicolor/128x128/apps/zeichnen.png",
+    "share/metainfo/zeichnen.metainfo.xml",
+    "share/man/man1/zeichnen.1.gz",
+    "share/doc/zeichnen/copyright",
+    "share/doc/zeichnen/changelog.gz",
 }
 
 
@@ -35,32 +42,19 @@ def pixels(path):
     return w, h, out[m.end():m.end() + 3 * w * h]
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--cmake", required=True)
-    p.add_argument("--build", required=True)
-    p.add_argument("--prefix", required=True)
-    p.add_argument("--icon", required=True)
-    args = p.parse_args()
+def check_installed(prefix, icon_design, installed):
+    """The failures of an installation under prefix (e.g. /usr) whose files,
+    relative to prefix, are installed."""
     failures = []
     fail = failures.append
-
-    shutil.rmtree(args.prefix, ignore_errors=True)
-    code, _, err = run(args.cmake, "--install", args.build, "--prefix", args.prefix)
-    if code != 0:
-        print(f"cmake --install failed:\n{err}", file=sys.stderr)
-        return 1
-
-    installed = {os.path.relpath(os.path.join(d, f), args.prefix)
-                 for d, _, files in os.walk(args.prefix) for f in files}
     if installed != EXPECTED_FILES:
         fail(f"installed {sorted(installed)}; missing {sorted(EXPECTED_FILES - installed)}, "
              f"unexpected {sorted(installed - EXPECTED_FILES)}")
-    binary = os.path.join(args.prefix, "bin/zeichnen")
+    binary = os.path.join(prefix, "bin/zeichnen")
     if not os.access(binary, os.X_OK):
         fail("bin/zeichnen is not executable")
 
-    desktop = os.path.join(args.prefix, "share/applications/zeichnen.desktop")
+    desktop = os.path.join(prefix, "share/applications/zeichnen.desktop")
     if os.path.exists(desktop):
         code, out, err = run("desktop-file-validate", desktop)
         # Its warnings and hints count too: they name what some desktop would not show.
@@ -82,17 +76,17 @@ def main():
         if not re.search(r"\b(Kreise|Rechtecke|Quadrate|Dreiecke)\b", comment) or "Fläche" not in comment:
             fail(f"Comment={comment!r} does not say in German what the program draws")
         # Exec names the installed binary.
-        if not os.path.exists(os.path.join(args.prefix, "bin", entry.get("Exec", "").split(" ")[0])):
+        if not os.path.exists(os.path.join(prefix, "bin", entry.get("Exec", "").split(" ")[0])):
             fail(f"Exec={entry.get('Exec')!r} is not an installed program")
         icon = entry.get("Icon", "")
         for size in ("32x32", "128x128"):
-            if not os.path.exists(os.path.join(args.prefix, f"share/icons/hicolor/{size}/apps/{icon}.png")):
+            if not os.path.exists(os.path.join(prefix, f"share/icons/hicolor/{size}/apps/{icon}.png")):
                 fail(f"no {size} icon named {icon!r} in the hicolor theme")
 
-    small = os.path.join(args.prefix, "share/icons/hicolor/32x32/apps/zeichnen.png")
-    large = os.path.join(args.prefix, "share/icons/hicolor/128x128/apps/zeichnen.png")
+    small = os.path.join(prefix, "share/icons/hicolor/32x32/apps/zeichnen.png")
+    large = os.path.join(prefix, "share/icons/hicolor/128x128/apps/zeichnen.png")
     if os.path.exists(small) and os.path.exists(large):
-        design = pixels(args.icon)
+        design = pixels(icon_design)
         got_small = pixels(small)
         if got_small != design:
             fail("the 32x32 icon is not the program's embedded icon, MAINICON.xpm")
@@ -106,6 +100,41 @@ def main():
             if big != blocks:
                 fail("the 128x128 icon is not the 32x32 design scaled by four")
 
+    metainfo = os.path.join(prefix, "share/metainfo/zeichnen.metainfo.xml")
+    if os.path.exists(metainfo):
+        # Infos are allowed: the id's domain is a reserved one (see the file).
+        code, out, err = run("appstreamcli", "validate", "--pedantic", "--no-net", "--no-color", metainfo)
+        if code != 0:
+            fail(f"appstreamcli validate --pedantic: {out.decode().strip()} {err.strip()}")
+        launchable = ET.parse(metainfo).getroot().findtext("launchable[@type='desktop-id']")
+        if launchable != "zeichnen.desktop":
+            fail(f"the metainfo launches {launchable!r}, not the installed desktop entry zeichnen.desktop")
+
+    copyright_file = os.path.join(prefix, "share/doc/zeichnen/copyright")
+    if os.path.exists(copyright_file):
+        text = open(copyright_file, encoding="utf-8").read()
+        if not text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/") \
+                or "License: Expat" not in text or "The Zeichnen developers" not in text:
+            fail("the copyright file is not the machine-readable MIT (Expat) licence of the Zeichnen developers")
+    return failures
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--cmake", required=True)
+    p.add_argument("--build", required=True)
+    p.add_argument("--prefix", required=True)
+    p.add_argument("--icon", required=True)
+    args = p.parse_args()
+
+    shutil.rmtree(args.prefix, ignore_errors=True)
+    code, _, err = run(args.cmake, "--install", args.build, "--prefix", args.prefix)
+    if code != 0:
+        print(f"cmake --install failed:\n{err}", file=sys.stderr)
+        return 1
+    installed = {os.path.relpath(os.path.join(d, f), args.prefix)
+                 for d, _, files in os.walk(args.prefix) for f in files}
+    failures = check_installed(args.prefix, args.icon, installed)
     for f in failures:
         print("FAILED:", f, file=sys.stderr)
     if not failures:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +42,9 @@ TEST(StartTest, RunsTheWindowUnderTheProgramsOwnNamesUntilItIsClosed) {
   EXPECT_EQ(watcher.seen()[0].text, "    Eingabefehler    ");
   EXPECT_EQ(Application->MainForm(), Form1);
   EXPECT_NE(Form1->zeichenflaeche->Picture(), nullptr) << "the create event did not run";
+  // Every window shows the embedded icon, pixel for pixel.
+  const QImage icon = QGuiApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(icon, QImage(QStringLiteral(ICON_FILE)).convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

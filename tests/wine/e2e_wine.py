@@ -6,73 +6,57 @@ what only Windows knows (window rectangles, a dialog's texts), by
 wininspect.exe run in the same wine session.
 
 usage: e2e_wine.py --program zeichnen.exe --inspect wininspect.exe --replay CMD
-                   --session session.sh --workdir DIR --dpi 96|192
+                   --session session.sh --desktop-file F --workdir DIR --dpi 96|192 wine
 
 The whole scenario runs in one session: start state, one figure of each
 kind, the three messages, clear and undo, minimise and restore, and the
 close through the window manager, after which the program must exit with 0.
 """
 
-import argparse
 import os
+import re
 import shlex
-import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from screen import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, TIMEOUT, UNVOLLSTAENDIG,  # noqa: E402
-                    WIDERRUFEN, Failure, Image, ProgramGone, become_subreaper, check, compare, dreieck,
-                    end_all_children, kreis, quadrat, rechteck, replay_picture, wait_for)
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
+                     WIDERRUFEN, DesktopSession, Expected, Image, ProgramGone, check, dreieck, kreis,
+                     quadrat, rechteck, run_main, wait_for)
 
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
 
 
-class WineSession:
+class WineSession(DesktopSession):
+    """The program under wine in its own X server, wine prefix and window manager."""
+
     def __init__(self, args):
-        self.args = args
-        self.scale = args.dpi // 96
+        super().__init__(args, scale=args.dpi // 96)
         self.workdir = os.path.abspath(args.workdir)
-        self.env = None
-        self.program = None
         self.xid = None
+        self.startup = None
 
     # ---- start-up and the end
 
     def start(self):
         subprocess.run(["rm", "-rf", self.workdir], check=True)
         os.makedirs(self.workdir)
-        screen = "1280x1024" if self.scale == 1 else "2000x1500"
         env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "WAYLAND")) and k != "DISPLAY"}
-        env["ZEICHNEN_WINE_SCREEN"] = screen
+        env["ZEICHNEN_WINE_SCREEN"] = "1280x1024" if self.scale == 1 else "2000x1500"
         subprocess.run([self.args.session, "start", self.workdir, str(self.args.dpi), "managed"], env=env,
                        check=True, timeout=300, stdout=subprocess.DEVNULL)
         env.update(DISPLAY=open(os.path.join(self.workdir, "display")).read().strip(),
                    WINEPREFIX=os.path.join(self.workdir, "prefix"), WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml=d")
         self.env = env
-        self.spawn(["openbox", "--sm-disable"], "openbox")
+        self.spawn(["openbox", "--sm-disable"], env, "openbox")
         wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
 
     def stop(self):
         subprocess.run([self.args.session, "stop", self.workdir], timeout=120)
-
-    def spawn(self, argv, log):
-        with open(os.path.join(self.workdir, log + ".log"), "wb") as out:
-            return subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, cwd=self.workdir)
-
-    def x(self, *argv, timeout=15):
-        try:
-            r = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{' '.join(argv)} did not finish in {timeout} s")
-        check(r.returncode == 0, f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
-        return r.stdout.decode(errors="replace")
 
     # ---- the Windows side, through wininspect
 
@@ -108,7 +92,8 @@ class WineSession:
     # ---- the program
 
     def start_program(self):
-        self.program = self.spawn(["wine", self.args.program], "program")
+        self.program_log = os.path.join(self.workdir, "program.log")
+        self.program = self.spawn(["wine", self.args.program], self.env, "program")
         started = time.monotonic()
         wait_for(f"the window {CAPTION!r}", self.window)
         self.startup = time.monotonic() - started
@@ -126,47 +111,38 @@ class WineSession:
         check(state == "normal", f"the window is {state}")
         return client
 
+    def client_origin(self):
+        x, y, _, _ = self.client()
+        return x, y
+
     def screenshot(self):
         r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                            capture_output=True, timeout=30)
         check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
         return Image.from_ppm(r.stdout)
 
-    def surface(self):
-        x, y, _, _ = self.client()
-        s = self.scale
-        return self.screenshot().crop(x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s)
+    def expected(self, calls):
+        """As raster-replay draws the calls; a Windows one (under wine) ends its lines with CR LF."""
+        lines = ["S %d %d" % (SURFACE[2] * self.scale, SURFACE[3] * self.scale)]
+        lines += [" ".join(str(v) for v in call) for call in calls] + ["P"]
+        r = subprocess.run(shlex.split(self.args.replay), input="\n".join(lines) + "\n", capture_output=True,
+                           text=True, timeout=60)
+        check(r.returncode == 0, "raster-replay failed: " + r.stderr)
+        pictures = re.findall(r"#BEGIN\n(.*?)#END", r.stdout.replace("\r\n", "\n"), re.S)
+        check(len(pictures) == 1, f"raster-replay printed {len(pictures)} pictures")
+        return Expected.from_pbm(pictures[0])
 
-    def expect_surface(self, calls, what):
-        want = replay_picture(shlex.split(self.args.replay), SURFACE[2] * self.scale, SURFACE[3] * self.scale, calls)
-        last = {}
-
-        def shows():
-            last["shot"] = self.surface()
-            last["diff"] = compare(want, last["shot"])
-            return last["diff"] is None
-
-        try:
-            wait_for(what, shows, timeout=15)
-        except Failure:
-            base = os.path.join(self.workdir, "".join(c if c.isalnum() else "_" for c in what))
-            if "shot" in last:
-                last["shot"].save(base + ".actual.ppm")
-            want.save(base + ".expected.ppm")
-            raise Failure(f"the surface does not show {what}:\n{last.get('diff')}\n(pictures: {base}.*.ppm)")
-
-    def expect_grey_around_surface(self, calls=()):
-        """The surface in its place, showing what the calls draw, with the
-        form's grey right around it."""
-        self.expect_surface(list(calls), "the surface in its place")
-        x, y, _, _ = self.client()
+    def expect_in_place(self, calls):
+        """The surface shows what the calls draw, at its place: the form's grey
+        right left of and above it."""
+        self.expect_surface(calls, "the figures in their place")
+        x, y = self.client_origin()
         s = self.scale
         shot = self.screenshot()
         left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
-        ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
-                + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
-        off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
-        check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
+        off = [p for p in [(left - 1, top + i) for i in range(h)] + [(left + i, top - 1) for i in range(w)]
+               if shot.pixel(*p) != GREY]
+        check(not off, f"{len(off)} pixels left of and above the surface are not the form's grey")
 
     # ---- input from outside
 
@@ -176,9 +152,6 @@ class WineSession:
         at = (x + lx * self.scale, y + ly * self.scale)
         self.x("xdotool", "mousemove", str(at[0]), str(at[1]))
         self.x("xdotool", "click", "1")
-
-    def click_box(self, box):
-        self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
 
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
@@ -190,7 +163,8 @@ class WineSession:
 
     def type_into(self, field, text):
         index = list(FIELDS).index(field)
-        self.click_box(FIELDS[field])
+        self.click_control(FIELDS[field])
+        # Ctrl+A selects nothing in an edit control of the old controls.
         self.key("End", "shift+Home", "Delete")
         if text:
             self.x("xdotool", "type", "--delay", "15", "--", text)
@@ -202,12 +176,6 @@ class WineSession:
         x, y, _, _ = self.client()
         left, top, _, height = item[0]["rect"]
         self.click((left - x) / self.scale + 8 // self.scale, (top - y + height // 2) / self.scale)
-
-    def draw(self, kind, x, y, b, h=""):
-        for field, value in zip(FIELDS, (str(x), str(y), str(b), str(h))):
-            self.type_into(field, value)
-        self.choose(kind)
-        self.click_box(BUTTONS["zeichnen"])
 
     # ---- messages
 
@@ -231,13 +199,9 @@ class WineSession:
         check(TITLE not in self.top(), "a message is open")
 
     def close(self):
+        """Closes the window as a window manager does; the program must exit with 0."""
         self.x("wmctrl", "-i", "-c", hex(self.xid))
-        try:
-            code = self.program.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not exit after its window was closed")
-        check(code == 0, f"the program exited with {code}")
-        self.program = None
+        self.expect_exit_0("its window was closed")
 
 
 PHASE = {"since": time.monotonic()}
@@ -260,7 +224,7 @@ def scenario(s):
     check(cls == "ZeichnenForm", f"window class {cls}")
     check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
     check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
-    s.expect_grey_around_surface()
+    s.expect_frame_around_surface()
     check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
 
     phase("start")
@@ -277,12 +241,12 @@ def scenario(s):
 
     phase("figures")
     # Clear and undo; the second undo is refused.
-    s.click_box(BUTTONS["löschen"])
+    s.click_control(BUTTONS["löschen"])
     s.expect_surface([], "a white surface after löschen")
-    s.click_box(BUTTONS["löschen widerrufen"])
+    s.click_control(BUTTONS["löschen widerrufen"])
     s.expect_surface(shown, "the figures back after löschen widerrufen")
     s.expect_no_message()
-    s.click_box(BUTTONS["löschen widerrufen"])
+    s.click_control(BUTTONS["löschen widerrufen"])
     s.expect_message(WIDERRUFEN, "Return")
     s.expect_surface(shown, "the figures unchanged after the refusal")
 
@@ -309,35 +273,21 @@ def scenario(s):
     wait_for("both scroll bars in the small window", lambda: s.window()[5] == "hv")
     s.x("xdotool", "windowsize", str(s.xid), str(width), str(height))
     wait_for("the scroll bars gone again", lambda: s.window()[5] == "")
-    s.expect_grey_around_surface(shown)
+    s.expect_in_place(shown)
     phase("scrolling")
     s.close()
     phase("close")
 
 
-def main():
-    p = argparse.ArgumentParser()
-    for name in ("program", "inspect", "replay", "session", "workdir"):
-        p.add_argument("--" + name, required=True)
-    p.add_argument("--dpi", type=int, default=96)
-    args = p.parse_args()
-    become_subreaper()
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    s = WineSession(args)
-    started = time.monotonic()
+def scenario_wine(s):
     try:
-        s.start()
         scenario(s)
-    except Exception as e:  # noqa: BLE001 - report whatever went wrong
-        print(f"FAILED at {args.dpi} dpi: {e if isinstance(e, Failure) else traceback.format_exc()}", file=sys.stderr)
-        return 1
     finally:
         s.stop()
-        end_all_children()
-    print(f"passed at {args.dpi} dpi in {time.monotonic() - started:.1f} s; the window came up "
-          f"{s.startup:.2f} s after the start")
-    return 0
+    print(f"the window came up {s.startup:.2f} s after the start")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main({"wine": (scenario_wine, WineSession)},
+                      extra_args=[("--inspect", {"required": True}), ("--session", {"required": True}),
+                                  ("--dpi", {"type": int, "default": 96})]))

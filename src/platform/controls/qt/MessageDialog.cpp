@@ -1,7 +1,9 @@
 #include "MessageDialog.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include "QtConvert.h"
 
@@ -13,5 +15,12 @@ void ShowMessageDialog(const std::string& caption, const std::string& text, Mess
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  // The window it answers is its transient parent, but not its widget parent,
+  // which would centre it there: a Wayland compositor, which does the placing,
+  // then keeps it over that window and knows what it belongs to.
+  if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle()) {
+    box.winId();
+    box.windowHandle()->setTransientParent(active->windowHandle());
+  }
   box.exec();
 }

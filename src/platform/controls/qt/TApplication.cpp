@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QPixmap>
 
 #include "QtAccess.h"
 #include "QtConvert.h"
@@ -40,9 +41,11 @@ void TApplication::Initialize() {
   // main form must end the loop even while another window is around.
   QApplication::setQuitOnLastWindowClosed(false);
   if (!programName_.empty()) QGuiApplication::setDesktopFileName(ToQString(programName_));
-  // A program may embed its icon as the resource MAINICON; every window
-  // without an icon of its own shows it.
-  if (QFile::exists(QStringLiteral(":/MAINICON"))) QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // A program may embed its icon, an XPM, as the resource MAINICON; every
+  // window without an icon of its own shows it. Given the format, Qt need not
+  // look the name up in the MIME database to learn it.
+  if (QFile::exists(QStringLiteral(":/MAINICON")))
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON"), "XPM")));
 }
 
 void TApplication::SetTitle(const std::string& title) {
