@@ -1,16 +1,22 @@
 // wininspect: looks at the windows of the wine session it runs in, from
 // outside the program under test. Prints UTF-8, one line per window.
-//   wininspect top                 every visible top-level window: handle, class,
+//   wininspect top [all]           every visible (or every) top-level window: handle, class,
 //                                  caption, outer rectangle, client origin and size,
 //                                  "min" when minimised, the system's dpi, the
 //                                  scroll bars shown ("h", "v", "hv" or nothing)
-//   wininspect children CAPTION    the child windows of the top-level window of
-//                                  that caption: handle, class, id, text, rectangle,
+//   wininspect children CAPTION [CLASS]
+//                                  the child windows of the top-level window of
+//                                  that caption (and class): handle, class, id, text, rectangle,
 //                                  visible or hidden; for an icon's place, "icon"
 //                                  when it holds one, else "no-icon"
+//   wininspect names CAPTION       what the system's accessibility layer (oleacc)
+//                                  says of each child of that window: handle,
+//                                  class, text, accessible name ("-" for none),
+//                                  role number and role text
 //   wininspect close CAPTION       asks that window to close (WM_CLOSE)
 // Exit code 1 when no window has the caption.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -53,23 +59,27 @@ std::string Field(const std::wstring& text) {
   return Utf8(clean);
 }
 
-std::vector<HWND> TopLevel() {
-  std::vector<HWND> found;
+std::vector<HWND> TopLevel(bool hidden = false) {
+  struct Found {
+    bool hidden;
+    std::vector<HWND> windows;
+  } found{hidden, {}};
   EnumWindows([](HWND w, LPARAM list) -> BOOL {
-    if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+    auto* f = reinterpret_cast<Found*>(list);
+    if (f->hidden || IsWindowVisible(w)) f->windows.push_back(w);
     return TRUE;
   }, reinterpret_cast<LPARAM>(&found));
-  return found;
+  return found.windows;
 }
 
-HWND Find(const std::wstring& caption) {
+HWND Find(const std::wstring& caption, const std::wstring& windowClass) {
   for (HWND w : TopLevel())
-    if (TextOf(w) == caption) return w;
+    if (TextOf(w) == caption && (windowClass.empty() || ClassOf(w) == windowClass)) return w;
   return nullptr;
 }
 
-void PrintTop() {
-  for (HWND w : TopLevel()) {
+void PrintTop(bool hidden) {
+  for (HWND w : TopLevel(hidden)) {
     RECT r;
     GetWindowRect(w, &r);
     RECT c;
@@ -98,22 +108,63 @@ void PrintChildren(HWND parent) {
   }, 0);
 }
 
+// The child's client object as a screen reader gets it from the window.
+void PrintNames(HWND parent) {
+  EnumChildWindows(parent, [](HWND w, LPARAM) -> BOOL {
+    IAccessible* accessible = nullptr;
+    std::wstring name = L"-";
+    std::wstring roleText;
+    long role = -1;
+    const HRESULT got = AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&accessible));
+    if (got == S_OK) {
+      VARIANT self;
+      VariantInit(&self);
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR text = nullptr;
+      if (accessible->get_accName(self, &text) == S_OK && text) name = text;
+      SysFreeString(text);
+      VARIANT value;
+      VariantInit(&value);
+      if (accessible->get_accRole(self, &value) == S_OK && value.vt == VT_I4) {
+        role = value.lVal;
+        wchar_t buffer[128] = {};
+        GetRoleTextW(static_cast<DWORD>(role), buffer, 128);
+        roleText = buffer;
+      }
+      accessible->Release();
+    }
+    std::printf("%p\t%s\t%s\t%s\t%ld\t%s\n", static_cast<void*>(w), Field(ClassOf(w)).c_str(), Field(TextOf(w)).c_str(),
+                Field(name).c_str(), role, Field(roleText).c_str());
+    return TRUE;
+  }, 0);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"top") {
-    PrintTop();
+    PrintTop(argc > 2 && std::wstring(argv[2]) == L"all");
+    return 0;
+  }
+  if (command == L"names" && argc > 2) {
+    HWND w = Find(argv[2], L"");
+    if (!w) return 1;
+    CoInitialize(nullptr);
+    PrintNames(w);
+    CoUninitialize();
     return 0;
   }
   if ((command == L"children" || command == L"close") && argc > 2) {
-    HWND w = Find(argv[2]);
+    HWND w = Find(argv[2], argc > 3 ? argv[3] : L"");
     if (!w) return 1;
     if (command == L"children") PrintChildren(w);
     else PostMessageW(w, WM_CLOSE, 0, 0);
     return 0;
   }
-  std::fprintf(stderr, "usage: wininspect top | children CAPTION | close CAPTION\n");
+  std::fprintf(stderr, "usage: wininspect top | children CAPTION [CLASS] | names CAPTION | close CAPTION\n");
   return 2;
 }

@@ -28,6 +28,7 @@ from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAEND
 
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
+APPLICATION_CLASS = "ZeichnenApplication"
 
 
 class WineSession(DesktopSession):
@@ -37,6 +38,7 @@ class WineSession(DesktopSession):
         super().__init__(args, scale=args.dpi // 96)
         self.workdir = os.path.abspath(args.workdir)
         self.xid = None
+        self.app_xid = None
         self.startup = None
 
     # ---- start-up and the end
@@ -67,16 +69,38 @@ class WineSession(DesktopSession):
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
     def top(self):
-        """The visible top-level windows: caption -> (class, outer rect, client rect, state, dpi, scroll bars)."""
+        """The visible top-level windows but the application's own (which only
+        holds the task bar button, see task_bar): caption -> (class, outer
+        rect, client rect, state, dpi, scroll bars)."""
         windows = {}
         for line in self.inspect("top")[1].splitlines():
             f = line.split("\t")
+            if f[1] == APPLICATION_CLASS:
+                continue
             windows[f[2]] = (f[1], tuple(map(int, f[3].split())), tuple(map(int, f[4].split())), f[5], int(f[6]),
                              f[7])
         return windows
 
-    def children(self, caption):
-        code, out = self.inspect("children", caption)
+    def application(self):
+        """The application's window, in the same form as top's."""
+        for line in self.inspect("top", "all")[1].splitlines():
+            f = line.split("\t")
+            if f[1] == APPLICATION_CLASS:
+                return (f[1], tuple(map(int, f[3].split())), tuple(map(int, f[4].split())), f[5])
+        return (None, None, None, "gone")
+
+    def task_bar(self):
+        """What a task bar shows: the names of the managed X windows that do
+        not ask to be left out of it."""
+        clients = self.x("xprop", "-root", "_NET_CLIENT_LIST").split("#", 1)[-1]
+        names = []
+        for xid in re.findall(r"0x[0-9a-f]+", clients):
+            if "_NET_WM_STATE_SKIP_TASKBAR" not in self.x("xprop", "-id", xid, "_NET_WM_STATE"):
+                names.append((int(xid, 16), self.x("xprop", "-id", xid, "_NET_WM_NAME").split("=", 1)[-1].strip()))
+        return names
+
+    def children(self, caption, cls=""):
+        code, out = self.inspect("children", caption, *([cls] if cls else []))
         check(code == 0, f"no window {caption!r}")
         rows = []
         for line in out.splitlines():
@@ -85,6 +109,21 @@ class WineSession(DesktopSession):
                          "visible": f[5].startswith("visible"), "icon": f[5].endswith(" icon"),
                          "icon place": "icon" in f[5]})
         return rows
+
+    def accessible(self, caption):
+        """What oleacc gives for each child window: (class, text, name, role text)."""
+        code, out = self.inspect("names", caption)
+        check(code == 0, f"no window {caption!r}")
+        return [tuple(f[1:4] + f[5:6]) for f in (line.split("\t") for line in out.splitlines())]
+
+    def expect_accessible_names(self):
+        """Each field is named by its label, blanks kept, never by its own
+        text; the surface by its name."""
+        children = self.accessible(CAPTION)
+        fields = [(name, role) for cls, _, name, role in children if cls == "Edit"]
+        check(fields == [(label, "text") for label in FIELDS], f"the fields are named {fields}")
+        surface = [name for cls, _, name, _ in children if cls == "ZeichnenImage"]
+        check(surface == [CAPTION], f"the surface is named {surface}")
 
     def window(self):
         return self.top().get(CAPTION)
@@ -99,10 +138,10 @@ class WineSession(DesktopSession):
         self.startup = time.monotonic() - started
         self.xid = wait_for("its X window", lambda: self.x_window("^" + CAPTION + "$"))
 
-    def x_window(self, pattern):
+    def x_window(self, pattern, besides=None):
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
                            capture_output=True, timeout=15)
-        ids = r.stdout.split()
+        ids = [i for i in r.stdout.split() if int(i) != besides]
         return int(ids[-1]) if ids else None
 
     def client(self):
@@ -184,16 +223,24 @@ class WineSession(DesktopSession):
         exactly, no icon, one OK button; closed with a key."""
         dialog = wait_for(f"a window {TITLE!r}", lambda: self.top().get(TITLE))
         check(dialog[0] == "#32770", f"the message is a {dialog[0]}, no dialog")
-        parts = [c for c in self.children(TITLE) if c["visible"]]
+        parts = [c for c in self.children(TITLE, dialog[0]) if c["visible"]]
         texts = [c["text"] for c in parts if c["class"] == "Static" and not c["icon place"]]
         check(texts == [text], f"the message shows {texts!r}, expected {[text]!r}")
         check(not any(c["icon"] for c in parts), "the message shows an icon")
         buttons = [c["text"] for c in parts if c["class"] == "Button"]
         check(buttons == ["OK"], f"the message's buttons are {buttons!r}")
-        xid = wait_for("its X window", lambda: self.x_window("^" + TITLE + "$"))
+        xid = wait_for("its X window", lambda: self.x_window("^" + TITLE + "$", besides=self.app_xid))
         wait_for("the message to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == xid)
         self.key(close_key)
         wait_for(f"{close_key} to close the message", lambda: TITLE not in self.top())
+
+    def expect_task_bar(self):
+        """One task bar button, the application's, named by its title; the
+        form's caption only in its own title bar."""
+        buttons = self.task_bar()
+        check([name for _, name in buttons] == [f'"{TITLE}"'], f"the task bar shows {buttons}")
+        check(buttons[0][0] != self.xid, "the form has the task bar button")
+        self.app_xid = buttons[0][0]
 
     def expect_no_message(self):
         check(TITLE not in self.top(), "a message is open")
@@ -222,10 +269,12 @@ def scenario(s):
     cls, outer, client, _, dpi, bars = s.window()
     check(bars == "", f"scroll bars {bars!r} at the designed size")
     check(cls == "ZeichnenForm", f"window class {cls}")
+    s.expect_task_bar()
     check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
     check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
     s.expect_frame_around_surface()
     check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
+    s.expect_accessible_names()
 
     phase("start")
     # One figure of each kind, each on top of what was there.
@@ -260,11 +309,16 @@ def scenario(s):
 
     phase("messages")
     # Minimise and restore keep the picture.
+    # Minimising the form minimises the application, whose task bar button
+    # restores both.
     s.x("xdotool", "windowminimize", str(s.xid))
-    wait_for("the window minimised", lambda: s.window() and s.window()[3] == "min")
-    s.x("wmctrl", "-i", "-a", hex(s.xid))
+    wait_for("the application minimised", lambda: s.application()[3] == "min")
+    wait_for("the form gone with it", lambda: not s.window() or s.window()[3] == "min")
+    s.x("wmctrl", "-i", "-a", hex(s.app_xid))
     wait_for("the window restored", lambda: s.window() and s.window()[3] == "normal")
+    check(s.application()[3] == "normal", "the application is still minimised")
     s.expect_surface(shown, "the figures again after restoring")
+    s.expect_task_bar()
 
     phase("minimise and restore")
     # Smaller than its controls, the window scrolls; back at its size, nothing has moved.

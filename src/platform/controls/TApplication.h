@@ -46,6 +46,7 @@ class TApplication : public TComponent {
 
   // The backend's part: the toolkit's application. Only the backend defines it.
   struct Impl;
+  Impl& impl() const { return *impl_; }
 
  private:
   void adoptForm(std::unique_ptr<TForm> form);

@@ -143,11 +143,7 @@ void RegisterFormClass() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = FormProc;
     wc.hInstance = instance;
-    // The program's icon is its resource MAINICON; test programs have none.
-    wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    SetProgramIcons(wc);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kFormClass;
     return RegisterClassExW(&wc) != 0;
@@ -156,6 +152,14 @@ void RegisterFormClass() {
 }
 
 }  // namespace
+
+void SetProgramIcons(WNDCLASSEXW& wc) {
+  // The program's icon is its resource MAINICON; test programs have none.
+  wc.hIcon = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+}
 
 LRESULT TForm::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -241,6 +245,15 @@ LRESULT TForm::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SYSCOMMAND:
+      // The form and the application are minimised and restored together:
+      // the task bar button is the application's.
+      if (HWND application = GetWindow(hwnd, GW_OWNER)) {
+        const WPARAM command = wParam & 0xFFF0;
+        if (command == SC_MINIMIZE && !IsIconic(application)) ShowWindow(application, SW_SHOWMINNOACTIVE);
+        if (command == SC_RESTORE && IsIconic(application)) ShowWindow(application, SW_SHOWNOACTIVATE);
+      }
+      break;
     case WM_CLOSE:
       // Closing only hides; the application decides what closing its main form means.
       ShowWindow(hwnd, SW_HIDE);
@@ -257,8 +270,9 @@ TForm::TForm(TComponent* Owner) : TComponent(Owner), impl_(std::make_unique<Impl
   impl_->brush = CreateSolidBrush(ToColorRef(impl_->color));
   // Not WS_CLIPCHILDREN: the group box paints only its frame and caption,
   // the form's background shows inside.
+  // Owned by the application's window, which has the task bar button.
   CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
+                  CW_USEDEFAULT, CW_USEDEFAULT, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), impl_.get());
   if (!impl_->hwnd) throw Win32Error("CreateWindowEx");
   impl_->dpi = static_cast<int>(GetDpiForWindow(impl_->hwnd));
 }

@@ -16,6 +16,12 @@ void PlaceControl(TControl::Impl& control);
 // Gives the control its font (its own, or else the form's) at the form's dpi.
 void ApplyControlFont(TControl::Impl& control);
 
+// The program's icon in both sizes for a window class of wc.hInstance.
+void SetProgramIcons(WNDCLASSEXW& wc);
+
+// The application's window, which owns the forms; none before Initialize.
+HWND ApplicationWindow();
+
 // For the message loops: lets the form of msg's window handle keyboard
 // navigation first. False when the message is left to dispatch.
 bool HandleDialogKeys(MSG& msg);
