@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 20240611;
 constexpr std::uint64_t kDefaultSteps = 10000;
+constexpr std::uint64_t kCoveringSteps = 3000;
 constexpr std::uint64_t kDefaultShrinkSeconds = 240;
 constexpr int kSurfaceWidth = 600;
 constexpr int kSurfaceHeight = 400;
@@ -284,9 +285,10 @@ TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
            << failure->what << Report(shrunk);
   }
 
-  // A walk of the default length must reach every message and every state
-  // of the lists; if it does not, the generator has lost its bias.
-  if (count >= kDefaultSteps) {
+  // A walk of 3 000 steps or more (the default, and the Windows build's walk)
+  // must reach every message and every state of the lists; if it does not,
+  // the generator has lost its bias.
+  if (count >= kCoveringSteps) {
     EXPECT_GT(tally.drawn, 0u);
     EXPECT_GT(tally.eingabefehler, 0u);
     EXPECT_GT(tally.unvollstaendig, 0u);
