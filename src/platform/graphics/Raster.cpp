@@ -246,15 +246,17 @@ void Runs(const VisibleRun& run, Walker walker) {
   const std::uint64_t q = run.n / run.m;
   const std::uint64_t r = run.n % run.m;
   const std::uint64_t grow = run.m - r;
-  walker.Begin(q);
   // Every run here is whole. The choice of length is a conditional move, not
   // a branch: the lengths follow no pattern a predictor could learn, and a
   // wrong guess costs more than a short run.
-  while (left > q) {
-    const std::uint64_t longer = rest < r ? 1 : 0;
-    rest = std::min(rest - r, rest + grow);  // the first wraps round where the run is longer
-    walker.Regular(longer);
-    left -= q + longer;
+  if (left > q) {
+    walker.Begin(q);  // q < left, at most the surface's size: the walker's products fit
+    do {
+      const std::uint64_t longer = rest < r ? 1 : 0;
+      rest = std::min(rest - r, rest + grow);  // the first wraps round where the run is longer
+      walker.Regular(longer);
+      left -= q + longer;
+    } while (left > q);
   }
   if (left > 0) walker.Run(left);
 }
