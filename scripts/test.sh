@@ -17,20 +17,21 @@ bash scripts/setup.sh "${sets[@]}"
 jobs=$(nproc)
 
 # ctest pads every result line to the longest test name, plus 47 columns:
-# names up to 70 keep the lines within 120. Longer names are listed.
+# names up to 70 keep the lines within 120. A longer name fails the run.
 max_name=70
 
 run_preset() {  # preset
   local preset=$1
   bash scripts/configure.sh "$preset"
   cmake --build --preset "$preset" --parallel "$jobs"
-  ctest --preset "$preset" --parallel "$jobs"
   local wide
-  wide=$(ctest --preset "$preset" -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk -v max=$max_name 'length($0) > max')
+  wide=$(ctest --preset "$preset" -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | awk -v max=$max_name 'length($0) > max')
   if [ -n "$wide" ]; then
-    echo "test.sh: warning: $(wc -l <<<"$wide") test names longer than $max_name characters widen every result line:"
-    head -n 5 <<<"$wide"
+    echo "test.sh: $(wc -l <<<"$wide") test names longer than $max_name characters widen every result line:" >&2
+    head -n 5 <<<"$wide" >&2
+    return 1
   fi
+  ctest --preset "$preset" --parallel "$jobs"
 }
 
 if [ "${CI:-}" = "true" ]; then

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageDialogTest,
                                            DialogCase{"Escape", Qt::Key_Escape}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(ControlsTest, ExceptionsFromHandlersGoToTheExceptionDisplayAndTheLoopGoesOn) {
+TEST_F(ControlsTest, HandlerExceptionsAreShownAndTheLoopGoesOn) {
   DialogWatcher watcher;
   int throws = 0;
   form->first->OnClick = [&](TObject*) {
@@ -220,7 +220,7 @@ TEST_F(ControlsTest, ExceptionsFromHandlersGoToTheExceptionDisplayAndTheLoopGoes
   EXPECT_EQ(later, 1);
 }
 
-TEST_F(ControlsTest, AHandlerThatThrowsWhileThereIsNoApplicationObjectIsShownWithoutCaption) {
+TEST_F(ControlsTest, ThrowWithoutApplicationIsShownUncaptioned) {
   DialogWatcher watcher;
   form->first->OnClick = [](TObject*) { throw std::runtime_error("zu früh"); };
   TApplication* const application = Application;
@@ -234,7 +234,7 @@ TEST_F(ControlsTest, AHandlerThatThrowsWhileThereIsNoApplicationObjectIsShownWit
   EXPECT_TRUE(watcher.seen()[0].closed);
 }
 
-TEST_F(ControlsTest, ImageGetsAWhiteBitmapOfItsSizeOnFirstUseAndShowsWhatIsDrawn) {
+TEST_F(ControlsTest, ImageMakesAWhiteBitmapAndShowsTheDrawing) {
   EXPECT_EQ(form->image->Picture(), nullptr);
   EXPECT_EQ(form->image->Width(), 40);
   EXPECT_EQ(form->image->Height(), 30);

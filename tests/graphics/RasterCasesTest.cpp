@@ -11,7 +11,7 @@ namespace {
 
 class ReferenceCase : public ::testing::TestWithParam<RasterCase> {};
 
-TEST_P(ReferenceCase, DrawsTheExpectedBitmap) {
+TEST_P(ReferenceCase, Draws) {
   const RasterCase& c = GetParam();
   ASSERT_TRUE(c.error.empty()) << c.error;
   try {

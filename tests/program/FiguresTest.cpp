@@ -74,7 +74,7 @@ const FigureCase kFigures[] = {
 
 class FiguresTest : public ::testing::TestWithParam<FigureCase> {};
 
-TEST_P(FiguresTest, DrawsExactlyItsCanvasCalls) {
+TEST_P(FiguresTest, MakesItsCalls) {
   const FigureCase& row = GetParam();
   TSurfaceForm form(nullptr);
   TImage& surface = *form.surface;

@@ -206,7 +206,7 @@ const DrawCase kDraws[] = {
 
 class DrawCommandTest : public WindowTest, public ::testing::WithParamInterface<DrawCase> {};
 
-TEST_P(DrawCommandTest, DrawsTheFigureOrReportsAndChangesNothing) {
+TEST_P(DrawCommandTest, DrawsOrReports) {
   const DrawCase& row = GetParam();
   // Something already on the surface, to see that a refusal keeps it.
   Enter("300", "200", "50", "", "Kreis");
@@ -286,12 +286,12 @@ const SequenceCase kSequences[] = {
     {"DrawClearDrawUndoClearUndo", "ALBULU", {kWiderrufen}, "B", 1, 0},
     {"DrawClearClearUndo", "ALLU", {}, "", 0, 0},
     {"DrawClearUndoClearUndo", "ALULU", {}, "A", 1, 0},
-    {"CircleOverRectangleAfterClearAndUndo", "ABLU", {}, "AB", 2, 0},
+    {"CircleOverRectangleUndone", "ABLU", {}, "AB", 2, 0},
 };
 
 class SequenceTest : public WindowTest, public ::testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(SequenceTest, ClearAndUndoMoveTheFiguresAsideAndBack) {
+TEST_P(SequenceTest, ClearAndUndo) {
   const SequenceCase& row = GetParam();
   for (const char* step = row.steps; *step; ++step) {
     switch (*step) {

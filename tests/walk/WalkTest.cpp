@@ -311,7 +311,7 @@ void PrintTo(const FaultCase& row, std::ostream* os) { *os << row.name; }
 
 class WalkFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(WalkFaultTest, IsNoticedAndShrunkToAListThatNeedsEveryStep) {
+TEST_P(WalkFaultTest, IsCaughtAndShrunk) {
   const FaultCase& row = GetParam();
   const std::vector<Step> steps = Generate(kDefaultSeed, 3000);
   const std::optional<Failure> failure = Walk(steps, row.fault, nullptr);
