@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|wayland|package|fuzz|tidy|bench ...]   (default: run)
+# usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -12,6 +12,8 @@ for set in "${@:-run}"; do
     tidy) packages+=(clang-tidy) ;;
     bench) packages+=(xvfb g++-mingw-w64-x86-64 wine wine64) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
+    # Orca speaks through speech-dispatcher, whose dummy module needs no voice.
+    screenreader) packages+=(orca speech-dispatcher) ;;
     # A headless Wayland compositor with XWayland, Qt's Wayland platform, and
     # the weston headers for the test's input module.
     wayland) packages+=(weston qt6-wayland xwayland libweston-10-dev libwayland-dev pkgconf gcc) ;;

@@ -10,7 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-sets=(run test e2e wayland package)
+sets=(run test e2e screenreader wayland package)
 [ "${CI:-}" = "true" ] && sets+=(fuzz tidy)
 bash scripts/setup.sh "${sets[@]}"
 

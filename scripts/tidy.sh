@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (checks in .clang-tidy) on the sources of the program and
-# its tools (src/, tools/) in the compile commands of a build folder, in
-# parallel; fails on any warning.
+# Runs clang-tidy (checks in .clang-tidy) on the sources of the program, its
+# tools, tests and benchmark (src/, tools/, tests/, bench/) in the compile
+# commands of a build folder, in parallel; fails on any warning.
 # usage: tidy.sh [build folder, default build/ci]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ build=${1:-build/ci}
 
 start=$SECONDS
 set +e
-run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "^$here/(src|tools)/" 2>&1 \
+run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "^$here/(src|tools|tests|bench)/" 2>&1 \
   | grep -v -e '^[0-9]* warnings* generated' -e '^Suppressed [0-9]* warnings' -e '^Use -header-filter' \
             -e '^clang-tidy-14 .* -quiet ' -e '^Running clang-tidy for'
 status=${PIPESTATUS[0]}

@@ -16,3 +16,15 @@ void Figurenliste::restore(const std::function<void(Formling&)>& zeichne) {
   geloescht.clear();
   for (std::size_t i = erste; i < figuren.size(); ++i) zeichne(*figuren[i]);
 }
+
+std::string Figurenliste::beschreibung() const {
+  if (figuren.empty()) return "leer";
+  std::string text = std::to_string(figuren.size()) + (figuren.size() == 1 ? " Figur" : " Figuren");
+  std::size_t erste = 0;
+  if (figuren.size() > kBeschriebene) {
+    erste = figuren.size() - kBeschriebene;
+    text += ", die letzten " + std::to_string(kBeschriebene);
+  }
+  for (std::size_t i = erste; i < figuren.size(); ++i) text += (i == erste ? ": " : "; ") + figuren[i]->beschreibung();
+  return text;
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Formling.h"
@@ -19,6 +20,14 @@ class Figurenliste {
   std::size_t anzahlGeloescht() const { return geloescht.size(); }
   const Formling& figur(std::size_t index) const { return *figuren.at(index); }
   const Formling& geloeschteFigur(std::size_t index) const { return *geloescht.at(index); }
+
+  // What the surface shows, in words for a screen reader: "leer", or the
+  // number of figures and each one in drawing order, e.g. "2 Figuren: Kreis
+  // x 10, y 20, Breite 100; Quadrat x 5, y 5, Breite 60". A listener hears it
+  // in one piece, so beyond kBeschriebene figures only the newest are listed,
+  // the ones just drawn: "25 Figuren, die letzten 20: ...".
+  std::string beschreibung() const;
+  static constexpr std::size_t kBeschriebene = 20;
 
   // Takes a figure that is already on the surface.
   void append(std::unique_ptr<Formling> figur);

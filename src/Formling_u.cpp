@@ -37,6 +37,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
   zeichenflaeche = CreateControl<TImage>("zeichenflaeche");
   zeichenflaeche->SetBounds(136, 16, 600, 400);
+  // For those who cannot see it: what the figure list holds is what it shows.
+  zeichenflaeche->SetAccessibleName("Zeichenfläche");
+  zeichenflaeche->SetDescriptionProvider([] { return figurenliste.beschreibung(); });
 
   const auto beschriftung = [this](const char* name, int left, int top, int width, const char* caption) {
     TLabel* label = CreateControl<TLabel>(name);
@@ -74,6 +77,11 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   edtY = feld("edtY", 184, "edtY", 4);
   edtBreite = feld("edtBreite", 222, "edtBreite", 5);
   edtHoehe = feld("edtHoehe", 254, "", 6);
+  // Each label is the caption of the field beside it, also for screen readers.
+  Label1->SetFocusControl(edtX);
+  Label2->SetFocusControl(edtY);
+  Label3->SetFocusControl(edtBreite);
+  Label4->SetFocusControl(edtHoehe);
 
   rbgFigur = CreateControl<TRadioGroup>("rbgFigur");
   rbgFigur->SetBounds(24, 8, 89, 121);

@@ -20,3 +20,5 @@ void Dreieck::zeichne(TImage& flaeche) {
   flaeche.Canvas().LineTo(spitze, y);
   flaeche.Canvas().LineTo(rechts, unten);
 }
+
+std::string Dreieck::beschreibung() const { return beschreibe("Dreieck") + ", Höhe " + std::to_string(hoehe); }

@@ -9,6 +9,7 @@ class Dreieck : public Formling {
   Dreieck(std::int32_t x, std::int32_t y, std::int32_t breite, std::int32_t hoehe);
 
   void zeichne(TImage& flaeche) override;
+  std::string beschreibung() const override;
 
  private:
   std::int32_t hoehe = 0;

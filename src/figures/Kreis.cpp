@@ -14,3 +14,5 @@ void Kreis::zeichne(TImage& flaeche) {
   const std::int64_t unten = std::int64_t{y} + breite;
   flaeche.Canvas().Ellipse(x, y, rechts, unten);
 }
+
+std::string Kreis::beschreibung() const { return beschreibe("Kreis"); }

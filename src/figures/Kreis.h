@@ -10,4 +10,5 @@ class Kreis : public Formling {
   // One ellipse call: the canvas fills it with its brush, so a circle hides
   // what was drawn inside it before.
   void zeichne(TImage& flaeche) override;
+  std::string beschreibung() const override;
 };

@@ -6,3 +6,5 @@ Quadrat::Quadrat(std::int32_t x_, std::int32_t y_, std::int32_t breite_) : Recht
   breite = breite_;
   hoehe = breite_;
 }
+
+std::string Quadrat::beschreibung() const { return beschreibe("Quadrat"); }

@@ -6,4 +6,7 @@
 class Quadrat : public Rechteck {
  public:
   Quadrat(std::int32_t x, std::int32_t y, std::int32_t breite);
+
+  // Without the height, which is the width.
+  std::string beschreibung() const override;
 };

@@ -19,3 +19,5 @@ void Rechteck::zeichne(TImage& flaeche) {
   flaeche.Canvas().LineTo(x, unten);
   flaeche.Canvas().LineTo(x, y);
 }
+
+std::string Rechteck::beschreibung() const { return beschreibe("Rechteck") + ", Höhe " + std::to_string(hoehe); }

@@ -8,6 +8,7 @@ class Rechteck : public Formling {
   Rechteck(std::int32_t x, std::int32_t y, std::int32_t breite, std::int32_t hoehe);
 
   void zeichne(TImage& flaeche) override;
+  std::string beschreibung() const override;
 
  protected:
   // For Quadrat, which sets the fields itself.

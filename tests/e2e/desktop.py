@@ -36,8 +36,8 @@ WIDERRUFEN = "Widerrufen ist nicht mehr möglich!"
 
 # The designed layout in the client area, in pixels at 96 dpi.
 SURFACE = (136, 16, 600, 400)
-FIELDS = {"edtX": (48, 149, 57, 21), "edtY": (48, 184, 57, 21), "edtBreite": (48, 222, 57, 21),
-          "edtHoehe": (48, 254, 57, 21)}
+# Fields by their accessible names: their labels' captions.
+FIELDS = {"x: ": (48, 149, 57, 21), "y": (48, 184, 57, 21), "Breite": (48, 222, 57, 21), "Höhe": (48, 254, 57, 21)}
 BUTTONS = {"zeichnen": (16, 304, 97, 25), "löschen": (16, 344, 97, 25),
            "löschen widerrufen": (16, 384, 97, 25)}
 KINDS = ["Kreis", "Rechteck", "Quadrat", "Dreieck"]

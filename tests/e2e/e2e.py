@@ -174,7 +174,7 @@ def scenario_start(s):
 
     a = s.a11y
     frame = a.main_frame()
-    rows = ([("image", "zeichenflaeche", SURFACE)]
+    rows = ([("image", "Zeichenfläche", SURFACE)]
             + [("push button", name, box) for name, box in BUTTONS.items()]
             + [("text", name, box) for name, box in FIELDS.items()]
             + [("label", name, None) for name in ("x: ", "y", "Breite", "Höhe")]
@@ -189,11 +189,11 @@ def scenario_start(s):
             got = s.box(nodes[0])
             check(got == box, f"{role} {name!r} is at {got}, designed at {box}")
     texts = {name: a.text(a.field(name)) for name in FIELDS}
-    check(texts == {"edtX": "edtX", "edtY": "edtY", "edtBreite": "edtBreite", "edtHoehe": ""}, f"field texts {texts}")
+    check(texts == {"x: ": "edtX", "y": "edtY", "Breite": "edtBreite", "Höhe": ""}, f"field texts {texts}")
     checked = [r.name for r in a.find(frame, "radio button") if r.getState().contains(a.pyatspi.STATE_CHECKED)]
     check(checked == ["Kreis"], f"selected items {checked}")
 
-    order = ["zeichnen", "löschen", "löschen widerrufen", "edtX", "edtY", "edtBreite", "edtHoehe", "Kreis", "zeichnen"]
+    order = ["zeichnen", "löschen", "löschen widerrufen", "x: ", "y", "Breite", "Höhe", "Kreis", "zeichnen"]
     check(a.focused() == order[0], f"the focus starts on {a.focused()!r}")
     for want in order[1:]:
         s.key("Tab")

@@ -287,7 +287,7 @@ def scenario_wayland(s):
         if i == 3:
             save_window_picture(s)
 
-    s.type_into("edtX", "1x")
+    s.type_into("x: ", "1x")
     s.click_control(BUTTONS["zeichnen"])
     s.expect_message("    Eingabefehler    ", "Return")
     s.expect_surface(shown, "the figures unchanged after the message")

@@ -83,7 +83,8 @@ static int readable(int fd, uint32_t mask, void *data)
 	return 0;
 }
 
-WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])
+/* weston calls every module through this signature. */
+WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[])  // NOLINT(readability-non-const-parameter)
 {
 	const char *path = getenv("ZEICHNEN_WESTON_INPUT");
 	struct input *in;

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Bitmap, RowsFollowEachOtherAndPixelsRoundTrip) {
   TBitmap bitmap(4, 3);
-  for (int y = 0; y < 3; ++y) EXPECT_EQ(bitmap.ScanLine(y), bitmap.Bits() + y * 4);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(bitmap.ScanLine(y), bitmap.Bits() + static_cast<std::ptrdiff_t>(y) * 4);
   bitmap.SetPixel(3, 2, 0x123456);
   bitmap.ScanLine(1)[0] = 0xABCDEF;
   EXPECT_EQ(bitmap.Pixel(3, 2), 0x123456u);

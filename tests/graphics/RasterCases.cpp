@@ -121,7 +121,7 @@ std::unique_ptr<TBitmap> ReplayOperations(const std::vector<std::string>& operat
     RasterOperation operation;
     std::string error;
     if (!ParseRasterOperation(line, operation, error) || !ApplyRasterOperation(operation, bitmap, error)) {
-      throw std::runtime_error("'" + line + "': " + error);
+      throw std::runtime_error(std::string("'").append(line).append("': ").append(error));
     }
   }
   if (!bitmap) throw std::runtime_error("no S operation");
@@ -142,7 +142,7 @@ std::unique_ptr<TBitmap> ExpectedBitmap(const RasterCase& c, int width, int heig
     const std::int64_t y = Number(row.substr(0, colon), row);
     for (const std::string& run : Words(row.substr(colon + 1))) {
       const std::size_t plus = run.find('+');
-      if (plus == std::string::npos) throw std::runtime_error("run '" + run + "' in '" + row + "'");
+      if (plus == std::string::npos) throw std::runtime_error(std::string("run '").append(run).append("' in '").append(row).append("'"));
       const std::int64_t x = Number(run.substr(0, plus), row);
       const std::int64_t n = Number(run.substr(plus + 1), row);
       if (y < 0 || y >= height || x < 0 || n < 1 || x + n > width) throw std::runtime_error("run outside: '" + row + "'");

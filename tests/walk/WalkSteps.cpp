@@ -122,7 +122,7 @@ std::string StepGenerator::number(Field field) {
 
 std::string StepGenerator::written(std::int32_t value) {
   const std::uint64_t roll = below(100);
-  const std::string decimal = std::to_string(value);
+  std::string decimal = std::to_string(value);
   if (roll < 55) return decimal;
   if (roll < 65) return std::string(1 + below(4), ' ') + decimal;
   if (roll < 72) return (value < 0 ? "-" + std::string(1 + below(5), '0') + decimal.substr(1)

@@ -204,7 +204,7 @@ struct Shrunk {
 
 // Delta debugging over the steps: keeps the smallest part of the list that
 // still fails, each try on a new window and an empty document.
-Shrunk Shrink(std::vector<Step> steps, Failure failure, Fault fault, std::chrono::seconds budget) {
+Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std::chrono::seconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   Shrunk result{{}, failure, true, 0};
   // Whatever follows the failing step cannot matter.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "TBitmap.h"
 #include "TCanvas.h"
@@ -10,6 +12,12 @@
 // at the control's size in device pixels when the canvas is first used;
 // every drawing operation schedules a repaint, so what is drawn shows at the
 // next paint and stays across covering, minimising and restoring.
+//
+// Screen readers see a picture with a name and a description in words. The
+// description comes from a provider, asked each time a screen reader reads
+// it. When the picture has changed, screen readers are told, once, that the
+// description may have changed: as soon as the event loop runs again, when
+// the handler that drew has also updated what the provider describes.
 class TImage : public TControl {
  public:
   explicit TImage(TForm& parent);
@@ -23,6 +31,10 @@ class TImage : public TControl {
   int Height() const;
   // Null until the canvas is first used.
   const TBitmap* Picture() const { return bitmap_.get(); }
+
+  void SetAccessibleName(const std::string& name);
+  // What the picture shows, e.g. computed from what was drawn on it.
+  void SetDescriptionProvider(std::function<std::string()> provider);
 
  private:
   // Hands the bitmap, just made, to the native control that shows it.

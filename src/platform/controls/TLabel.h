@@ -11,4 +11,13 @@ class TLabel : public TControl {
 
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+
+  // The control this label is the caption of: screen readers announce that
+  // control by the label's caption and know the label names it. Null for a
+  // label of its own.
+  void SetFocusControl(TControl* control);
+  TControl* FocusControl() const { return focusControl_; }
+
+ private:
+  TControl* focusControl_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "TForm.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -112,23 +111,11 @@ void ApplyTabOrder(const std::vector<TControl*>& order) {
   if (!chain.empty()) chain.front()->setFocus(Qt::TabFocusReason);
 }
 
-// Screen readers announce a control by its accessible name. Labels, buttons
-// and the radio group have their text for it; a field or the image has none,
-// so it goes by the control's name.
-void NameForAccessibility(const std::vector<std::unique_ptr<TControl>>& controls) {
-  for (const auto& control : controls) {
-    QWidget* w = WidgetOf(*control);
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
-    if (accessible && accessible->text(QAccessible::Name).isEmpty()) w->setAccessibleName(ToQString(control->Name()));
-  }
-}
-
 }  // namespace
 
 void TForm::Show() {
   QScrollArea& frame = *impl_->frame;
   if (!shown_) {
-    NameForAccessibility(controls_);
     QRect extent;
     for (QObject* child : impl_->client->children())
       if (auto* w = qobject_cast<QWidget*>(child)) extent |= w->geometry();

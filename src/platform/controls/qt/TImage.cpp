@@ -6,12 +6,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QImage>
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "Layout.h"
 #include "QtAccess.h"
+#include "QtConvert.h"
 
 namespace {
 
@@ -27,6 +29,26 @@ class ImageView : public QWidget {
   void setBitmap(const TBitmap* bitmap) {
     bitmap_ = bitmap;
     update();
+  }
+
+  void setDescriptionProvider(std::function<std::string()> provider) { describe_ = std::move(provider); }
+  QString description() const { return describe_ ? ToQString(describe_()) : QString(); }
+
+  // Drawing happens in the middle of a command, before the command has
+  // finished changing what the description tells: screen readers are told
+  // once the command is done, once however many drawing calls it made.
+  void pictureChanged() {
+    update();
+    if (!describe_ || descriptionChangePending_) return;
+    descriptionChangePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          descriptionChangePending_ = false;
+          QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+          QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
   }
 
  protected:
@@ -65,18 +87,31 @@ class ImageView : public QWidget {
 
   const TBitmap* bitmap_ = nullptr;
   QImage strip_;
+  std::function<std::string()> describe_;
+  bool descriptionChangePending_ = false;
 };
 
-// Screen readers see the surface as a picture, not as an empty panel.
-QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
+// Screen readers see the surface as a picture, not as an empty panel, and
+// ask the provider what it shows each time they read it.
+class AccessibleImage : public QAccessibleWidget {
+ public:
+  explicit AccessibleImage(ImageView* view) : QAccessibleWidget(view, QAccessible::Graphic) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description) return static_cast<const ImageView*>(widget())->description();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* AccessibleImageFactory(const QString&, QObject* object) {
   auto* view = dynamic_cast<ImageView*>(object);
-  return view ? new QAccessibleWidget(view, QAccessible::Graphic) : nullptr;  // Qt owns it
+  return view ? new AccessibleImage(view) : nullptr;  // Qt owns it
 }
 
 }  // namespace
 
 TImage::TImage(TForm& parent) : TControl(parent, NativeControl(std::make_unique<ImageView>())) {
-  static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImage), true);
+  static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImageFactory), true);
   (void)factoryInstalled;
 }
 
@@ -97,5 +132,11 @@ int TImage::Height() const {
 void TImage::showBitmap() {
   auto* view = WidgetAs<ImageView>(*this);
   view->setBitmap(bitmap_.get());
-  bitmap_->Canvas().OnChange = [view] { view->update(); };
+  bitmap_->Canvas().OnChange = [view] { view->pictureChanged(); };
+}
+
+void TImage::SetAccessibleName(const std::string& name) { WidgetOf(*this)->setAccessibleName(ToQString(name)); }
+
+void TImage::SetDescriptionProvider(std::function<std::string()> provider) {
+  WidgetAs<ImageView>(*this)->setDescriptionProvider(std::move(provider));
 }

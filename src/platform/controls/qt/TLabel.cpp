@@ -19,3 +19,10 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 std::string TLabel::Caption() const { return FromQString(WidgetAs<QLabel>(*this)->text()); }
+
+// As the label's buddy the control takes its accessible name from the
+// caption, and gets the labelled-by relation.
+void TLabel::SetFocusControl(TControl* control) {
+  focusControl_ = control;
+  WidgetAs<QLabel>(*this)->setBuddy(control ? WidgetOf(*control) : nullptr);
+}
