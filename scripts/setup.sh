@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench ...]   (default: run)
+# usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench|windows ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -18,6 +18,9 @@ for set in "${@:-run}"; do
     # the weston headers for the test's input module.
     wayland) packages+=(weston qt6-wayland xwayland libweston-10-dev libwayland-dev pkgconf gcc) ;;
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils gzip) ;;
+    # The cross build for Windows and what its tests run it with.
+    windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest nsis wine wine64 xvfb openbox
+                        xdotool wmctrl imagemagick x11-utils python3 python3-gi) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

@@ -5,12 +5,13 @@
 # clang-tidy on its compile commands; "asan", AddressSanitizer and
 # UndefinedBehaviorSanitizer with assertions on (all tests again); and
 # "fuzz", the libFuzzer targets with clang, each run for a fixed number of
-# inputs. Otherwise it builds "default".
+# inputs. Otherwise it builds "default". Then, always, "windows": the
+# Windows program cross-built with mingw-w64, its tests under wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-sets=(run test e2e screenreader wayland package)
+sets=(run test e2e screenreader wayland package windows)
 [ "${CI:-}" = "true" ] && sets+=(fuzz tidy)
 bash scripts/setup.sh "${sets[@]}"
 
@@ -20,9 +21,9 @@ jobs=$(nproc)
 # names up to 70 keep the lines within 120. A longer name fails the run.
 max_name=70
 
-run_preset() {  # preset
-  local preset=$1
-  bash scripts/configure.sh "$preset"
+run_preset() {  # preset [cmake options...]
+  local preset=$1; shift
+  bash scripts/configure.sh "$preset" "$@"
   cmake --build --preset "$preset" --parallel "$jobs"
   local wide
   wide=$(ctest --preset "$preset" -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | awk -v max=$max_name 'length($0) > max')
@@ -39,6 +40,11 @@ if [ "${CI:-}" = "true" ]; then
   bash scripts/tidy.sh build/ci
   run_preset asan
   run_preset fuzz
+  host=ci
 else
   run_preset default
+  host=default
 fi
+# The Windows program, cross-built and tested under wine; what its surface
+# must show comes from the Linux build's canvas.
+run_preset windows -DZEICHNEN_HOST_REPLAY="$here/build/$host/tools/raster-replay/raster-replay"

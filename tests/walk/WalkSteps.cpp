@@ -191,7 +191,13 @@ std::string StepGenerator::pasted(Field field) {
     case 1: return good + "\t";
     case 2: return std::string(1 + below(3), ' ') + "\t" + good;
     case 3: return good + "\n";
+#ifdef _WIN32
+    // A Win32 text ends at its first NUL, so no paste brings one into a
+    // field there; another control character takes its place.
+    case 4: return "1\x01" + good;
+#else
     case 4: return std::string("1\0", 2) + good;
+#endif
     case 5: return std::string(count, '0') + good;                 // a number
     case 6: return std::string(count, ' ') + good;                 // a number
     case 7: return "$" + std::string(count, '0') + "FFFFFFFF";      // -1

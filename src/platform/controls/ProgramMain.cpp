@@ -1,8 +1,9 @@
-#include "GuiMain.h"
+#include "ProgramMain.h"
 
+#include "GuiMain.h"
 #include "TApplication.h"
 
-int main() {
+int RunGuiMain() {
   int result = 0;
   {
     TApplication application;

@@ -1,0 +1,5 @@
+#include "GuiMain.h"
+
+#include "ProgramMain.h"
+
+int main() { return RunGuiMain(); }

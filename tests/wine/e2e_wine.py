@@ -1,0 +1,293 @@
+#!/usr/bin/python3
+"""The built zeichnen.exe as a Windows user meets it, under wine in an X
+server (Xvfb) with a window manager (openbox): driven by X input from
+outside (xdotool), read from screenshots (ImageMagick's import) and, for
+what only Windows knows (window rectangles, a dialog's texts), by
+wininspect.exe run in the same wine session.
+
+usage: e2e_wine.py --program zeichnen.exe --inspect wininspect.exe --replay CMD
+                   --session session.sh --desktop-file F --workdir DIR --dpi 96|192 wine
+
+The whole scenario runs in one session: start state, one figure of each
+kind, the three messages, clear and undo, minimise and restore, and the
+close through the window manager, after which the program must exit with 0.
+"""
+
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
+                     WIDERRUFEN, DesktopSession, Expected, Image, ProgramGone, check, dreieck, kreis,
+                     quadrat, rechteck, run_main, wait_for)
+
+CAPTION = "Zeichenfläche"
+TITLE = "Zeichnen"
+
+
+class WineSession(DesktopSession):
+    """The program under wine in its own X server, wine prefix and window manager."""
+
+    def __init__(self, args):
+        super().__init__(args, scale=args.dpi // 96)
+        self.workdir = os.path.abspath(args.workdir)
+        self.xid = None
+        self.startup = None
+
+    # ---- start-up and the end
+
+    def start(self):
+        subprocess.run(["rm", "-rf", self.workdir], check=True)
+        os.makedirs(self.workdir)
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "WAYLAND")) and k != "DISPLAY"}
+        env["ZEICHNEN_WINE_SCREEN"] = "1280x1024" if self.scale == 1 else "2000x1500"
+        subprocess.run([self.args.session, "start", self.workdir, str(self.args.dpi), "managed"], env=env,
+                       check=True, timeout=300, stdout=subprocess.DEVNULL)
+        env.update(DISPLAY=open(os.path.join(self.workdir, "display")).read().strip(),
+                   WINEPREFIX=os.path.join(self.workdir, "prefix"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=d")
+        self.env = env
+        self.spawn(["openbox", "--sm-disable"], env, "openbox")
+        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+
+    def stop(self):
+        subprocess.run([self.args.session, "stop", self.workdir], timeout=120)
+
+    # ---- the Windows side, through wininspect
+
+    def inspect(self, *argv):
+        if self.program and self.program.poll() is not None:
+            raise ProgramGone(f"the program exited with {self.program.returncode}")
+        r = subprocess.run(["wine", self.args.inspect, *argv], env=self.env, capture_output=True, timeout=30)
+        return r.returncode, r.stdout.decode("utf-8", errors="replace")
+
+    def top(self):
+        """The visible top-level windows: caption -> (class, outer rect, client rect, state, dpi, scroll bars)."""
+        windows = {}
+        for line in self.inspect("top")[1].splitlines():
+            f = line.split("\t")
+            windows[f[2]] = (f[1], tuple(map(int, f[3].split())), tuple(map(int, f[4].split())), f[5], int(f[6]),
+                             f[7])
+        return windows
+
+    def children(self, caption):
+        code, out = self.inspect("children", caption)
+        check(code == 0, f"no window {caption!r}")
+        rows = []
+        for line in out.splitlines():
+            f = line.split("\t")
+            rows.append({"class": f[1], "id": int(f[2]), "text": f[3], "rect": tuple(map(int, f[4].split())),
+                         "visible": f[5].startswith("visible"), "icon": f[5].endswith(" icon"),
+                         "icon place": "icon" in f[5]})
+        return rows
+
+    def window(self):
+        return self.top().get(CAPTION)
+
+    # ---- the program
+
+    def start_program(self):
+        self.program_log = os.path.join(self.workdir, "program.log")
+        self.program = self.spawn(["wine", self.args.program], self.env, "program")
+        started = time.monotonic()
+        wait_for(f"the window {CAPTION!r}", self.window)
+        self.startup = time.monotonic() - started
+        self.xid = wait_for("its X window", lambda: self.x_window("^" + CAPTION + "$"))
+
+    def x_window(self, pattern):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
+                           capture_output=True, timeout=15)
+        ids = r.stdout.split()
+        return int(ids[-1]) if ids else None
+
+    def client(self):
+        """The client area's origin and size on the screen."""
+        _, _, client, state, _, _ = self.window()
+        check(state == "normal", f"the window is {state}")
+        return client
+
+    def client_origin(self):
+        x, y, _, _ = self.client()
+        return x, y
+
+    def screenshot(self):
+        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                           capture_output=True, timeout=30)
+        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
+        return Image.from_ppm(r.stdout)
+
+    def expected(self, calls):
+        """As raster-replay draws the calls; a Windows one (under wine) ends its lines with CR LF."""
+        lines = ["S %d %d" % (SURFACE[2] * self.scale, SURFACE[3] * self.scale)]
+        lines += [" ".join(str(v) for v in call) for call in calls] + ["P"]
+        r = subprocess.run(shlex.split(self.args.replay), input="\n".join(lines) + "\n", capture_output=True,
+                           text=True, timeout=60)
+        check(r.returncode == 0, "raster-replay failed: " + r.stderr)
+        pictures = re.findall(r"#BEGIN\n(.*?)#END", r.stdout.replace("\r\n", "\n"), re.S)
+        check(len(pictures) == 1, f"raster-replay printed {len(pictures)} pictures")
+        return Expected.from_pbm(pictures[0])
+
+    def expect_in_place(self, calls):
+        """The surface shows what the calls draw, at its place: the form's grey
+        right left of and above it."""
+        self.expect_surface(calls, "the figures in their place")
+        x, y = self.client_origin()
+        s = self.scale
+        shot = self.screenshot()
+        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
+        off = [p for p in [(left - 1, top + i) for i in range(h)] + [(left + i, top - 1) for i in range(w)]
+               if shot.pixel(*p) != GREY]
+        check(not off, f"{len(off)} pixels left of and above the surface are not the form's grey")
+
+    # ---- input from outside
+
+    def click(self, lx, ly):
+        """A click at a point of the client area in pixels at 96 dpi."""
+        x, y, _, _ = self.client()
+        at = (x + lx * self.scale, y + ly * self.scale)
+        self.x("xdotool", "mousemove", str(at[0]), str(at[1]))
+        self.x("xdotool", "click", "1")
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def fields(self):
+        """The four fields' texts, in their order on the form."""
+        edits = sorted((c for c in self.children(CAPTION) if c["class"] == "Edit"), key=lambda c: c["rect"][1])
+        return [e["text"] for e in edits]
+
+    def type_into(self, field, text):
+        index = list(FIELDS).index(field)
+        self.click_control(FIELDS[field])
+        # Ctrl+A selects nothing in an edit control of the old controls.
+        self.key("End", "shift+Home", "Delete")
+        if text:
+            self.x("xdotool", "type", "--delay", "15", "--", text)
+        wait_for(f"{field} to read {text!r}", lambda: self.fields()[index] == text)
+
+    def choose(self, kind):
+        item = [c for c in self.children(CAPTION) if c["class"] == "Button" and c["text"] == kind]
+        check(len(item) == 1, f"{len(item)} items {kind!r}")
+        x, y, _, _ = self.client()
+        left, top, _, height = item[0]["rect"]
+        self.click((left - x) / self.scale + 8 // self.scale, (top - y + height // 2) / self.scale)
+
+    # ---- messages
+
+    def expect_message(self, text, close_key):
+        """The message: a top-level window captioned "Zeichnen" with the text
+        exactly, no icon, one OK button; closed with a key."""
+        dialog = wait_for(f"a window {TITLE!r}", lambda: self.top().get(TITLE))
+        check(dialog[0] == "#32770", f"the message is a {dialog[0]}, no dialog")
+        parts = [c for c in self.children(TITLE) if c["visible"]]
+        texts = [c["text"] for c in parts if c["class"] == "Static" and not c["icon place"]]
+        check(texts == [text], f"the message shows {texts!r}, expected {[text]!r}")
+        check(not any(c["icon"] for c in parts), "the message shows an icon")
+        buttons = [c["text"] for c in parts if c["class"] == "Button"]
+        check(buttons == ["OK"], f"the message's buttons are {buttons!r}")
+        xid = wait_for("its X window", lambda: self.x_window("^" + TITLE + "$"))
+        wait_for("the message to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == xid)
+        self.key(close_key)
+        wait_for(f"{close_key} to close the message", lambda: TITLE not in self.top())
+
+    def expect_no_message(self):
+        check(TITLE not in self.top(), "a message is open")
+
+    def close(self):
+        """Closes the window as a window manager does; the program must exit with 0."""
+        self.x("wmctrl", "-i", "-c", hex(self.xid))
+        self.expect_exit_0("its window was closed")
+
+
+PHASE = {"since": time.monotonic()}
+
+
+def phase(name):
+    now = time.monotonic()
+    print(f"{name}: {now - PHASE['since']:.1f} s", flush=True)
+    PHASE["since"] = now
+
+
+def scenario(s):
+    s.start_program()
+    k = s.scale
+    # Start: title, place and outer size as designed (scaled), the dpi, a white surface in grey.
+    check(s.x("xprop", "-id", str(s.xid), "_NET_WM_NAME").split("=", 1)[1].strip() == f'"{CAPTION}"',
+          "the window manager's title is not " + CAPTION)
+    cls, outer, client, _, dpi, bars = s.window()
+    check(bars == "", f"scroll bars {bars!r} at the designed size")
+    check(cls == "ZeichnenForm", f"window class {cls}")
+    check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
+    check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
+    s.expect_frame_around_surface()
+    check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
+
+    phase("start")
+    # One figure of each kind, each on top of what was there.
+    shown = []
+    for kind, fields, calls in [("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
+                                ("Rechteck", (200, 50, 150, 80), rechteck(200, 50, 150, 80)),
+                                ("Quadrat", (380, 40, 90, ""), quadrat(380, 40, 90)),
+                                ("Dreieck", (100, 200, 201, 150), dreieck(100, 200, 201, 150))]:
+        s.draw(kind, *fields)
+        shown += calls
+        s.expect_surface(shown, f"{kind} {fields} on top of what was there")
+        s.expect_no_message()
+
+    phase("figures")
+    # Clear and undo; the second undo is refused.
+    s.click_control(BUTTONS["löschen"])
+    s.expect_surface([], "a white surface after löschen")
+    s.click_control(BUTTONS["löschen widerrufen"])
+    s.expect_surface(shown, "the figures back after löschen widerrufen")
+    s.expect_no_message()
+    s.click_control(BUTTONS["löschen widerrufen"])
+    s.expect_message(WIDERRUFEN, "Return")
+    s.expect_surface(shown, "the figures unchanged after the refusal")
+
+    phase("clear and undo")
+    # The input messages, each closed by a key; nothing drawn.
+    s.draw("Kreis", "1x", 20, 30)
+    s.expect_message(EINGABEFEHLER, "Escape")
+    s.draw("Rechteck", 10, 20, 30)
+    s.expect_message(UNVOLLSTAENDIG, "Return")
+    s.expect_surface(shown, "the figures unchanged after the messages")
+
+    phase("messages")
+    # Minimise and restore keep the picture.
+    s.x("xdotool", "windowminimize", str(s.xid))
+    wait_for("the window minimised", lambda: s.window() and s.window()[3] == "min")
+    s.x("wmctrl", "-i", "-a", hex(s.xid))
+    wait_for("the window restored", lambda: s.window() and s.window()[3] == "normal")
+    s.expect_surface(shown, "the figures again after restoring")
+
+    phase("minimise and restore")
+    # Smaller than its controls, the window scrolls; back at its size, nothing has moved.
+    _, _, (_, _, width, height), _, _, _ = s.window()
+    s.x("xdotool", "windowsize", str(s.xid), str(300 * k), str(200 * k))
+    wait_for("both scroll bars in the small window", lambda: s.window()[5] == "hv")
+    s.x("xdotool", "windowsize", str(s.xid), str(width), str(height))
+    wait_for("the scroll bars gone again", lambda: s.window()[5] == "")
+    s.expect_in_place(shown)
+    phase("scrolling")
+    s.close()
+    phase("close")
+
+
+def scenario_wine(s):
+    try:
+        scenario(s)
+    finally:
+        s.stop()
+    print(f"the window came up {s.startup:.2f} s after the start")
+
+
+if __name__ == "__main__":
+    sys.exit(run_main({"wine": (scenario_wine, WineSession)},
+                      extra_args=[("--inspect", {"required": True}), ("--session", {"required": True}),
+                                  ("--dpi", {"type": int, "default": 96})]))

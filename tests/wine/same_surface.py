@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""The canvas of the Windows build draws what the Linux build's draws: the
+operations of the reference cases (every figure scene among them) replayed
+by both builds' raster-replay, picture by picture.
+
+usage: same_surface.py --linux CMD --windows CMD CASES.txt...
+"""
+
+import argparse
+import re
+import shlex
+import subprocess
+import sys
+
+
+def script(paths):
+    """The cases' operations with a P after each case; the case names in order."""
+    lines, names = [], []
+    for path in paths:
+        skipping = False
+        for line in open(path, encoding="utf-8"):
+            line = line.strip()
+            if line.startswith("case "):
+                names.append(f"{path.rsplit('/', 1)[-1]}: {line[5:]}")
+            elif line == "expect":
+                lines.append("P")
+                skipping = True
+            elif line == "end":
+                skipping = False
+            elif line and not line.startswith("#") and not skipping:
+                lines.append(line)
+    return "\n".join(lines) + "\n", names
+
+
+def pictures(command, text):
+    r = subprocess.run(shlex.split(command), input=text.encode(), capture_output=True, timeout=600)
+    if r.returncode != 0:
+        sys.exit(f"{command} failed: {r.stderr.decode(errors='replace')}")
+    return re.findall(rb"#BEGIN\r?\n(.*?)#END", r.stdout.replace(b"\r\n", b"\n"), re.S)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--linux", required=True)
+    p.add_argument("--windows", required=True)
+    p.add_argument("cases", nargs="+")
+    args = p.parse_args()
+    text, names = script(args.cases)
+    linux = pictures(args.linux, text)
+    windows = pictures(args.windows, text)
+    if len(linux) != len(names) or len(windows) != len(names):
+        sys.exit(f"{len(names)} cases, but {len(linux)} Linux and {len(windows)} Windows pictures")
+    differ = [name for name, a, b in zip(names, linux, windows) if a != b]
+    for name in differ[:10]:
+        print("differs:", name, file=sys.stderr)
+    if differ:
+        sys.exit(f"{len(differ)} of {len(names)} pictures differ between the builds")
+    print(f"{len(names)} pictures, the same in both builds")
+
+
+if __name__ == "__main__":
+    main()
