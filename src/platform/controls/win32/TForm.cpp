@@ -306,8 +306,8 @@ void TForm::SetFont(const TFont& font) {
 namespace {
 
 // Tab visits the children in their z-order, so the tab order becomes the
-// z-order; a control's parts (the radio items) come right before it, and
-// controls outside the tab order come last. Returns the window to focus first.
+// z-order; a control's labels and parts (the radio items) come right before
+// it, and controls outside the tab order come last. Returns the window to focus first.
 HWND ApplyTabOrder(const std::vector<TControl*>& order) {
   HWND previous = HWND_TOP;
   HWND first = nullptr;
@@ -317,6 +317,7 @@ HWND ApplyTabOrder(const std::vector<TControl*>& order) {
   };
   for (TControl* control : order) {
     const TControl::Impl& c = control->impl();
+    for (HWND label : c.labels) raise(label);
     for (HWND part : c.parts) {
       raise(part);
       if (!first && (GetWindowLongW(part, GWL_STYLE) & WS_TABSTOP)) first = part;

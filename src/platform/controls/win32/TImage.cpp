@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "Win32Access.h"
+#include "Win32Convert.h"
 #include "Win32Form.h"
 
 namespace {
@@ -99,3 +100,12 @@ void TImage::showBitmap() {
   InvalidateRect(view, nullptr, FALSE);
   bitmap_->Canvas().OnChange = [view] { InvalidateRect(view, nullptr, FALSE); };
 }
+
+// The system's accessibility layer names a window after its text; the image
+// paints no text, so the name shows nowhere else.
+void TImage::SetAccessibleName(const std::string& name) { SetWindowTextUtf8(WindowOf(*this), name); }
+
+// A description reaches screen readers on Windows only through an IAccessible
+// of the control's own (oleacc), which this backend, on user32, gdi32 and
+// comctl32 alone, does not have: the picture is named but not described.
+void TImage::SetDescriptionProvider(std::function<std::string()>) {}

@@ -1,5 +1,7 @@
 #include "TLabel.h"
 
+#include <vector>
+
 #include "Win32Access.h"
 #include "Win32Convert.h"
 
@@ -14,3 +16,16 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 std::string TLabel::Caption() const { return WindowText(WindowOf(*this)); }
+
+// The system names an edit control after the label right before it in the
+// z-order, so the label moves there and stays there when the tab order is set.
+void TLabel::SetFocusControl(TControl* control) {
+  HWND label = WindowOf(*this);
+  if (focusControl_) std::erase(focusControl_->impl().labels, label);
+  focusControl_ = control;
+  if (!control) return;
+  control->impl().labels.push_back(label);
+  HWND target = WindowOf(*control);
+  HWND before = GetWindow(target, GW_HWNDPREV);
+  if (before != label) SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}

@@ -27,6 +27,9 @@ struct TControl::Impl {
   HFONT hfont = nullptr;  // at the form's dpi; owned
   // The native parts beside hwnd (a radio group's items), placed by the control.
   std::vector<HWND> parts;
+  // Labels that name this control: they stay right before it in the
+  // z-order, where the system's accessibility layer takes its name from.
+  std::vector<HWND> labels;
   std::function<void(const RECT& device, int dpi)> placeParts;
   // A notification from the native control (WM_COMMAND's code).
   std::function<void(HWND from, WORD code)> command;
