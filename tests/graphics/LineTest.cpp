@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         FarLine{"int64_shallow_slope", INT64_MIN, -4611686018427387904, INT64_MAX, 4611686018427387904, 600, 400, 600},
         FarLine{"int64_steep_slope", 4611686018427388204, INT64_MIN, -4611686018427387604, INT64_MAX, 600, 400, 400},
         FarLine{"hundred_million", -45665513, 77639673, 45665531, -77639637, 48, 36, 35},
-        FarLine{"ends_inside_far_start", -kTera, -kTera + 3, 30, 33, 48, 36, 30}),
+        FarLine{"ends_inside_far_start", -kTera, -kTera + 3, 30, 33, 48, 36, 30},
+        // Runs of 2^62 rows, one step inside the window (x = 6 from row 201):
+        // the run length times the row stride leaves int64.
+        FarLine{"steep_runs_of_2_62", 5, 200 - 2305843009213693952, 7, 200 + 3 * 2305843009213693952, 600, 400, 400}),
     RowName<FarLine>);
 
 // A polyline of random segments with ends up to 600 pixels outside a small

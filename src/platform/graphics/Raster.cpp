@@ -24,6 +24,13 @@ struct Quad {
 
 void Put(std::uint32_t* at, const Quad& quad) { std::memcpy(at, quad.pixels, sizeof quad.pixels); }
 
+// Two pixels, one 8-byte store.
+struct Pair {
+  std::uint32_t pixels[2];
+};
+
+void Put(std::uint32_t* at, const Pair& pair) { std::memcpy(at, pair.pixels, sizeof pair.pixels); }
+
 // Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
 // stores starting on a 16-byte boundary, so that none of them straddles two
 // cache lines.
@@ -217,66 +224,133 @@ struct VisibleRun {
 
 // A line cut into runs (run-slice), each ending with a pixel after which the
 // minor axis steps: after the first run, every run holds q or q + 1 pixels,
-// q = n / m, as an error term below m tells. put(length) sets the next run;
-// the runs hold `count` pixels in all.
-template <class Put>
-void Runs(const VisibleRun& run, Put put) {
+// q = n / m, as an error term below m tells. The walker sets them: Run(length)
+// a run of any length (the first and the last, which clipping may cut), and
+// Regular(longer) one of q + longer pixels, after Begin(q). The runs hold
+// `count` pixels in all. Both callers have m <= n / 2, so q >= 2.
+template <class Walker>
+void Runs(const VisibleRun& run, Walker walker) {
   std::uint64_t left = run.count;
-  const auto next = [&](std::uint64_t length) {
-    const std::uint64_t n = std::min(length, left);
-    put(n);
-    left -= n;
-  };
   if (run.m == 0) {
-    next(left);
+    walker.Run(left);
     return;
   }
   // The first run: up to the first pixel whose rest reaches n - m.
   const std::uint64_t threshold = run.n - run.m;
   const std::uint64_t k = run.rest >= threshold ? 0 : (threshold - run.rest + run.m - 1) / run.m;
-  next(k + 1);
+  const std::uint64_t head = std::min(k + 1, left);
+  walker.Run(head);
+  left -= head;
+  if (left == 0) return;
   std::uint64_t rest = run.rest + k * run.m - threshold;  // below m
   const std::uint64_t q = run.n / run.m;
   const std::uint64_t r = run.n % run.m;
-  while (left > 0) {  // NOLINT(bugprone-infinite-loop): next() lowers left
-    const bool longer = rest < r;
-    rest = longer ? rest + run.m - r : rest - r;
-    next(q + (longer ? 1 : 0));
+  const std::uint64_t grow = run.m - r;
+  // Every run here is whole. The choice of length is a conditional move, not
+  // a branch: the lengths follow no pattern a predictor could learn, and a
+  // wrong guess costs more than a short run.
+  if (left > q) {
+    walker.Begin(q);  // q < left, at most the surface's size: the walker's products fit
+    do {
+      const std::uint64_t longer = rest < r ? 1 : 0;
+      rest = std::min(rest - r, rest + grow);  // the first wraps round where the run is longer
+      walker.Regular(longer);
+      left -= q + longer;
+    } while (left > q);
   }
+  if (left > 0) walker.Run(left);
 }
 
-// Rows of a line whose major axis is x, each one fill.
-void RowRuns(std::uint32_t* p, int su, std::ptrdiff_t rowStride, const VisibleRun& run, std::uint32_t color) {
+// The runs of a line as pixels p[at + k * along], k = 0 .. length - 1, the
+// next run starting at at + length * along + across: the columns of a steep
+// line, or the diagonal runs of a line near the diagonal. A run of q + 1 sets
+// its last pixel where a run of q sets its last one again, so that every
+// regular run is the same q stores and one more.
+struct StridedWalker {
+  std::uint32_t* p;
+  std::ptrdiff_t along;
+  std::ptrdiff_t across;
+  std::uint32_t color;
   std::ptrdiff_t at = 0;  // an offset, not a pointer: after the last run it may point anywhere
-  Runs(run, [&](std::uint64_t length) {
+  std::ptrdiff_t q = 0;
+  std::ptrdiff_t last = 0;     // of a run of q, from its start
+  std::ptrdiff_t advance = 0;  // to the run after one of q
+
+  void Run(std::uint64_t length) {
+    const std::uint32_t c = color;  // a local: the stores cannot change it
+    for (std::uint64_t k = 0; k < length; ++k, at += along) p[at] = c;
+    at += across;
+  }
+  void Begin(std::uint64_t length) {
+    q = static_cast<std::ptrdiff_t>(length);
+    last = (q - 1) * along;
+    advance = q * along + across;
+  }
+  void Regular(std::uint64_t longer) {  // 0 or 1
+    const std::uint32_t c = color;
+    if (q == 2) {  // the commonest q: every slope from 1/3 to 2/3 has it
+      p[at] = c;
+      p[at + along] = c;
+    } else {
+      for (std::ptrdiff_t k = 0, i = at; k < q; ++k, i += along) p[i] = c;
+    }
+    const std::ptrdiff_t more = along & -static_cast<std::ptrdiff_t>(longer);
+    p[at + last + more] = c;
+    at += advance + more;
+  }
+};
+
+// Rows of a line whose major axis is x, each one fill; su the direction
+// along the row. A regular run of q or q + 1 pixels is set by two or four
+// stores that overlap by as much as its length leaves, chosen by q once for
+// the line: a fill that chose by the length itself would guess wrong where
+// q and q + 1 need different stores.
+struct RowWalker {
+  std::uint32_t* p;
+  std::ptrdiff_t su;
+  std::ptrdiff_t rowStride;
+  std::uint32_t color;
+  std::ptrdiff_t at = 0;
+  std::ptrdiff_t q = 0;
+  std::ptrdiff_t fill = 0;     // where a run of q starts, from its first pixel
+  std::ptrdiff_t back = 0;     // all ones if a run of q + 1 starts one more to the left
+  std::ptrdiff_t advance = 0;  // to the run after one of q
+
+  void Run(std::uint64_t length) {
     const auto n = static_cast<std::ptrdiff_t>(length);
     Fill(p + (su > 0 ? at : at - n + 1), static_cast<std::size_t>(n), color);
     at += su * n + rowStride;
-  });
-}
-
-// A line near the diagonal as diagonal runs: the pixels where the minor axis
-// does not step are then the rare ones, and they follow the same rule as
-// the steps of a flatter line, on the error term n - 1 - rest and m' = n - m.
-void DiagonalRuns(std::uint32_t* p, std::ptrdiff_t majorStride, std::ptrdiff_t minorStride, const VisibleRun& run,
-                  std::uint32_t color) {
-  const std::ptrdiff_t diagonal = majorStride + minorStride;
-  std::ptrdiff_t at = 0;
-  Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest}, [&](std::uint64_t length) {
-    for (std::uint64_t k = 1; k < length; ++k, at += diagonal) p[at] = color;
-    p[at] = color;
-    at += majorStride;
-  });
-}
-
-// Columns of a line whose major axis is y, each a store per row.
-void ColumnRuns(std::uint32_t* p, std::ptrdiff_t rowStride, int sv, const VisibleRun& run, std::uint32_t color) {
-  std::ptrdiff_t at = 0;
-  Runs(run, [&](std::uint64_t length) {
-    for (std::uint64_t k = 0; k < length; ++k, at += rowStride) p[at] = color;
-    at += sv;
-  });
-}
+  }
+  void Begin(std::uint64_t length) {
+    q = static_cast<std::ptrdiff_t>(length);
+    fill = su > 0 ? 0 : 1 - q;
+    back = su > 0 ? 0 : -1;
+    advance = su * q + rowStride;
+  }
+  void Regular(std::uint64_t longer) {
+    const auto more = static_cast<std::ptrdiff_t>(longer);
+    std::uint32_t* const from = p + at + fill + (back & -more);
+    std::uint32_t* const to = from + q + more;  // past the run
+    if (q < 4) {  // 2 .. 4 pixels
+      const Pair pair{{color, color}};
+      Put(from, pair);
+      Put(to - 2, pair);
+    } else if (q < 8) {  // 4 .. 8
+      const Quad quad{{color, color, color, color}};
+      Put(from, quad);
+      Put(to - 4, quad);
+    } else if (q < 16) {  // 8 .. 16
+      const Quad quad{{color, color, color, color}};
+      Put(from, quad);
+      Put(from + 4, quad);
+      Put(to - 8, quad);
+      Put(to - 4, quad);
+    } else {
+      FillLong(from, static_cast<std::size_t>(q + more), color);
+    }
+    at += advance + (su & -more);
+  }
+};
 
 }  // namespace
 
@@ -347,16 +421,18 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   std::uint32_t* const first = Row(surface, y) + static_cast<std::ptrdiff_t>(x);
   // Runs of two pixels or more, one fill or store loop each, cost less than
   // deciding the step at every pixel. Near the diagonal the runs are
-  // diagonal.
-  const bool runs = run.m <= run.n / 2;
-  if (xMajor && runs) {
-    RowRuns(first, su, sv * width, run, color);
+  // diagonal: the pixels where the minor axis does not step are then the rare
+  // ones, and they follow the same rule as the steps of a flatter line, on
+  // the error term n - 1 - rest and m' = n - m.
+  const std::ptrdiff_t majorStride = xMajor ? su : su * width;
+  const std::ptrdiff_t minorStride = xMajor ? sv * width : sv;
+  if (run.m > run.n / 2) {
+    Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest},
+         StridedWalker{first, majorStride + minorStride, -minorStride, color});
   } else if (xMajor) {
-    DiagonalRuns(first, su, sv * width, run, color);
-  } else if (runs) {
-    ColumnRuns(first, su * width, sv, run, color);
+    Runs(run, RowWalker{first, su, minorStride, color});
   } else {
-    DiagonalRuns(first, su * width, sv, run, color);
+    Runs(run, StridedWalker{first, majorStride, minorStride, color});
   }
 }
 

@@ -1,5 +1,8 @@
 #include "TImage.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QImage>
@@ -52,26 +55,38 @@ class ImageView : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     if (!bitmap_) return;
     const TBitmap& bitmap = *bitmap_;
-    // Only the part to repaint, in bitmap pixels; the bitmap's pixels carry
-    // no alpha, and Qt's RGB32 wants it set.
+    // Only the part to repaint, in bitmap pixels.
     const qreal ratio = devicePixelRatioF();
     const QRect wanted = QRectF(QRectF(event->rect()).topLeft() * ratio, QRectF(event->rect()).size() * ratio)
                              .toAlignedRect()
                              .intersected(QRect(0, 0, bitmap.Width(), bitmap.Height()));
     if (wanted.isEmpty()) return;
-    QImage image(wanted.size(), QImage::Format_RGB32);
-    for (int y = 0; y < wanted.height(); ++y) {
-      const std::uint32_t* source = bitmap.ScanLine(wanted.top() + y) + wanted.left();
-      auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < wanted.width(); ++x) target[x] = 0xFF000000u | source[x];
+    // The bitmap's pixels carry no alpha, and Qt's RGB32 wants it set. They
+    // go through a few rows at a time of a small image that stays: a copy of
+    // the whole part at every paint would touch as much memory again as the
+    // bitmap (960 KB for the first frame, each page a fault).
+    if (strip_.width() != bitmap.Width()) {
+      strip_ = QImage(bitmap.Width(), std::max(1, kStripBytes / (4 * bitmap.Width())), QImage::Format_RGB32);
     }
-    image.setDevicePixelRatio(ratio);
+    strip_.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(QPointF(wanted.topLeft()) / ratio, image);
+    for (int top = wanted.top(); top <= wanted.bottom(); top += strip_.height()) {
+      const int rows = std::min(strip_.height(), wanted.bottom() + 1 - top);
+      for (int y = 0; y < rows; ++y) {
+        const std::uint32_t* source = bitmap.ScanLine(top + y) + wanted.left();
+        auto* target = reinterpret_cast<QRgb*>(strip_.scanLine(y));
+        for (int x = 0; x < wanted.width(); ++x) target[x] = 0xFF000000u | source[x];
+      }
+      painter.drawImage(QPointF(wanted.left(), top) / ratio, strip_, QRect(0, 0, wanted.width(), rows));
+    }
   }
 
  private:
+  // About as much as the first level of cache holds.
+  static constexpr int kStripBytes = 32 * 1024;
+
   const TBitmap* bitmap_ = nullptr;
+  QImage strip_;
   std::function<std::string()> describe_;
   bool descriptionChangePending_ = false;
 };
