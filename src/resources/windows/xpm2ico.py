@@ -15,8 +15,8 @@ def read_xpm(path):
     width, height, ncolors, cpp = map(int, strings[0].split()[:4])
     colours = {}
     for entry in strings[1:1 + ncolors]:
-        key, spec = entry[:cpp], entry[cpp:].split()
-        value = spec[spec.index("c") + 1]
+        key, fields = entry[:cpp], entry[cpp:].split()
+        value = fields[fields.index("c") + 1]
         colours[key] = None if value.lower() == "none" else int(value.lstrip("#"), 16)
     rows = strings[1 + ncolors:1 + ncolors + height]
     if len(rows) != height or any(len(r) != width * cpp for r in rows):
