@@ -82,22 +82,30 @@ class ScreenWatch {
     }
   }
 
-  // The moment of the last drawing after the form was mapped, once the
+  struct Moments {
+    Clock::time_point mapped, last;
+    long drawn = 0;  // pixels drawn from the mapping on, counted as often as drawn
+  };
+  // When the form was mapped, and the last drawing after that, once the
   // screen stayed quiet for kQuiet; none when child ended or the bound passed.
-  std::optional<Clock::time_point> Settled(Child& child, Clock::time_point deadline) {
-    bool mapped = false;
-    std::optional<Clock::time_point> last;
+  std::optional<Moments> Settled(Child& child, Clock::time_point deadline) {
+    std::optional<Clock::time_point> mapped, last;
+    long drawn = 0;
     pollfd p{ConnectionNumber(display_), POLLIN, 0};
     for (;;) {
       while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         const Clock::time_point now = Clock::now();
-        if (event.type == MapNotify && IsForm(event.xmap.window)) mapped = true;
-        if (event.type == damageEvent_ + XDamageNotify && mapped) last = now;
+        if (event.type == MapNotify && !mapped && IsForm(event.xmap.window)) mapped = now;
+        if (event.type == damageEvent_ + XDamageNotify && mapped) {
+          last = now;
+          const auto& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+          drawn += long{area.width} * area.height;
+        }
       }
       const Clock::time_point now = Clock::now();
-      if (last && now - *last >= kQuiet) return last;
+      if (last && now - *last >= kQuiet) return Moments{*mapped, *last, drawn};
       if (now > deadline || child.Exited()) return std::nullopt;
       poll(&p, 1, 20);
     }
@@ -116,6 +124,8 @@ class ScreenWatch {
 
 struct WineStart {
   double seconds = 0;
+  double mappedSeconds = 0;  // to the form's mapping alone
+  double drawnPixels = 0;    // from then on
   double residentMiB = 0;
 };
 
@@ -156,11 +166,13 @@ class WineSession {
     watch.Drain();
     const Clock::time_point started = Clock::now();
     Child child(wine_, {program}, env_, Null().get(), 2);
-    const std::optional<Clock::time_point> settled = watch.Settled(child, started + kStartBound);
+    const std::optional<ScreenWatch::Moments> settled = watch.Settled(child, started + kStartBound);
     if (!settled)
       throw NotMeasured(program + (child.Exited() ? " ended by itself during its start"
                                                   : " showed no window of the form's size within a minute"));
-    return {std::chrono::duration<double>(*settled - started).count(), ResidentMiB(child.pid())};
+    const auto since = [started](Clock::time_point t) { return std::chrono::duration<double>(t - started).count(); };
+    return {since(settled->last), since(settled->mapped), static_cast<double>(settled->drawn),
+            ResidentMiB(child.pid())};
   }
 
  private:
@@ -198,7 +210,11 @@ std::vector<Row> Measured(const std::vector<WineStart>& ours, const std::vector<
   time.note =
       "under wine with a running wineserver, on Xvfb: from just before the process is made until the form "
       "is mapped and the screen has had no drawing for 250 ms (the time of the last drawing), seen from "
-      "outside through X's DAMAGE extension; the peer is the same window written directly on Win32";
+      "outside through X's DAMAGE extension; the peer is the same window written directly on Win32. Mapped "
+      "after " +
+      Milliseconds(median(ours, &WineStart::mappedSeconds)) + " against " +
+      Milliseconds(median(theirs, &WineStart::mappedSeconds)) + "; pixels drawn on the screen from then on " +
+      Fixed(median(ours, &WineStart::drawnPixels), 0) + " against " + Fixed(median(theirs, &WineStart::drawnPixels), 0);
   Row memory;
   memory.name = "memory, wine";
   memory.ours = Fixed(oursMemory, 1) + " MiB";

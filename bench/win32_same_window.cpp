@@ -85,8 +85,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   imageDc = CreateCompatibleDC(nullptr);
   SelectObject(imageDc, bitmap);
 
-  HWND form = CreateWindowExW(0, kFormClass, L"Zeichenfläche", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 160, 180, 767,
-                              460, nullptr, nullptr, instance, nullptr);
+  HWND form = CreateWindowExW(0, kFormClass, L"Zeichenfläche", WS_OVERLAPPEDWINDOW, 160, 180, 767, 460, nullptr,
+                              nullptr, instance, nullptr);
   HFONT small = Font(11);
   HFONT large = Font(13);
   SendMessageW(form, WM_SETFONT, reinterpret_cast<WPARAM>(small), FALSE);
