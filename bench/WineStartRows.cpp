@@ -56,6 +56,9 @@ class ScreenWatch {
  public:
   explicit ScreenWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
     if (!display_) throw NotMeasured("cannot open the X display " + display);
+    // A window that is gone by the time it is asked about is no form; Xlib's
+    // default handler would end the benchmark.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int error = 0;
     if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
       XCloseDisplay(display_);
