@@ -50,6 +50,10 @@ GdiTimes RunGdiPeer(const GdiPeer& peer, const Repeats& repeats, const std::vect
                     const std::vector<Box>& rectangles, const std::vector<Box>& ellipses) {
   GdiTimes times;
   const std::optional<std::string> wine = FindInPath("wine");
+  if (!peer.skip.empty()) {
+    times.unavailable = peer.skip;
+    return times;
+  }
   if (peer.program.empty()) {
     times.unavailable = "mingw-w64 was not installed when the benchmark was configured";
   } else if (!wine) {

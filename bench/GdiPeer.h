@@ -12,6 +12,7 @@
 struct GdiPeer {
   std::string program;  // empty when mingw-w64 was missing at configure time
   std::string prefix;   // the WINEPREFIX, made on first use
+  std::string skip;     // why it is not run at all here, or empty
 };
 
 struct GdiPass {

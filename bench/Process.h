@@ -18,6 +18,11 @@ std::vector<std::string> Inherited();
 
 std::optional<std::string> FindInPath(const std::string& name);
 
+// User plus system time of a process so far, in clock ticks; -1 when it is gone.
+long CpuTicks(pid_t pid);
+// Its resident memory (VmRSS); throws NotMeasured when there is none.
+double ResidentMiB(pid_t pid);
+
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}

@@ -27,3 +27,13 @@ struct StartPrograms {
 // Start-up time and resident memory of the program and its peers, on the offscreen platform and,
 // where Xvfb is installed, on X.
 std::vector<Row> StartRows(const Repeats& repeats, const StartPrograms& programs);
+
+struct WinePrograms {
+  std::string program;  // the Windows build of the program
+  std::string same;     // the same window on Win32 alone
+  std::string prefix;   // the WINEPREFIX, made on first use
+};
+
+// Start-up time and resident memory of the Windows program against the same
+// window on Win32, both under wine with a running wineserver, on Xvfb.
+std::vector<Row> WineStartRows(const Repeats& repeats, const WinePrograms& programs);

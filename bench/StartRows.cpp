@@ -17,6 +17,7 @@
 
 #include "Process.h"
 #include "Rows.h"
+#include "XServer.h"
 
 namespace {
 
@@ -65,29 +66,6 @@ class LineReader {
   int fd_;
   std::string pending_;
 };
-
-// User plus system time so far, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t name = text.rfind(')');
-  if (name == std::string::npos) return -1;
-  std::istringstream fields(text.substr(name + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::atol(field.c_str());
-    if (i == 15) stime = std::atol(field.c_str());
-  }
-  return utime + stime;
-}
-
-double ResidentMiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024;
-  throw NotMeasured("no VmRSS for process " + std::to_string(pid));
-}
 
 struct Start {
   std::optional<double> seconds;  // none when no flush line came
@@ -249,30 +227,6 @@ std::vector<Row> PlatformRows(const Repeats& repeats, const std::string& program
   }
   return rows;
 }
-
-// An X server of our own on a free display, for as long as this lives.
-class XServer {
- public:
-  explicit XServer(const std::string& binary) {
-    Pipe ready = Pipe::Make();
-    server_ = std::make_unique<Child>(binary,
-                                      std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x1024x24",
-                                                               "-nolisten", "tcp", "-noreset"},
-                                      Inherited(), ready.write.get(), 3);
-    ready.write.reset();
-    std::string number;
-    char c;
-    pollfd p{ready.read.get(), POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0 && read(ready.read.get(), &c, 1) == 1 && c != '\n') number += c;
-    if (number.empty()) throw NotMeasured("Xvfb did not start");
-    display_ = ":" + number;
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  std::unique_ptr<Child> server_;
-  std::string display_;
-};
 
 }  // namespace
 

@@ -26,9 +26,9 @@ std::string CpuModel() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start] [--program PATH] [--same PATH] [--minimal PATH]\n"
-               "  --smoke    one sample per side: checks that every row can be measured\n"
-               "  --only     just that group of rows\n");
+               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start|wine] [--program PATH] [--same PATH] [--minimal PATH]\n"
+               "  --smoke    one sample per side of the rows that time our code alone: checks that they can be measured\n"
+               "  --only     just that group of rows (start: on Qt and under wine; wine: under wine alone)\n");
   return 2;
 }
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       smoke = true;
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
-      if (only != "canvas" && only != "undo" && only != "start") return Usage();
+      if (only != "canvas" && only != "undo" && only != "start" && only != "wine") return Usage();
     } else if (arg == "--program" && i + 1 < argc) {
       programs.program = argv[++i];
     } else if (arg == "--same" && i + 1 < argc) {
@@ -69,12 +69,17 @@ int main(int argc, char** argv) {
   const auto add = [&rows](std::vector<Row> group) {
     for (Row& row : group) rows.push_back(std::move(row));
   };
+  // The smoke test keeps to rows that run our code in this process; those
+  // that time other programs (GDI under wine, the start-ups) say so.
+  const std::string others = "the smoke test runs no other program; bash scripts/bench.sh does";
   if (only.empty() || only == "canvas") {
     add(CanvasRows(drawing));
-    add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX}));
+    add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX, smoke ? others : ""}));
   }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
-  if (only.empty() || only == "start") add(StartRows(starts, programs));
+  if ((only.empty() || only == "start") && !smoke) add(StartRows(starts, programs));
+  if ((only.empty() || only == "start" || only == "wine") && !smoke)
+    add(WineStartRows(starts, {WINDOWS_PROGRAM, WIN32_SAME_WINDOW, WINE_START_PREFIX}));
 
   std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(), CpuModel().c_str());
   std::printf("medians of %d samples per side (%d for the start-up), taken in turns; ratio = ours / peer%s\n\n",

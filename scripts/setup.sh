@@ -10,7 +10,7 @@ for set in "${@:-run}"; do
     test) packages+=(libgtest-dev) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     tidy) packages+=(clang-tidy) ;;
-    bench) packages+=(xvfb g++-mingw-w64-x86-64 wine wine64) ;;
+    bench) packages+=(xvfb g++-mingw-w64-x86-64 wine wine64 libx11-dev libxdamage-dev) ;;
     e2e) packages+=(xvfb xdotool wmctrl imagemagick x11-utils openbox dbus-daemon at-spi2-core python3 python3-pyatspi desktop-file-utils) ;;
     # Orca speaks through speech-dispatcher, whose dummy module needs no voice.
     screenreader) packages+=(orca speech-dispatcher) ;;

@@ -120,6 +120,13 @@ std::string StepGenerator::number(Field field) {
   return written(static_cast<std::int32_t>(value));
 }
 
+// mingw-w64's g++ 12 at -O3 reports a -Wrestrict overlap in libstdc++'s
+// operator+(const char*, std::string&&) that cannot happen (a known false
+// positive of g++ 12); only here, where the warning is reported.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string StepGenerator::written(std::int32_t value) {
   const std::uint64_t roll = below(100);
   std::string decimal = std::to_string(value);
@@ -142,6 +149,9 @@ std::string StepGenerator::written(std::int32_t value) {
   if (percent(20)) hex.insert(0, std::string(1 + below(6), '0'));
   return std::string(percent(15) ? " " : "") + pick(kPrefixes) + hex;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The ends of the 32-bit range, and values anywhere in it.
 std::string StepGenerator::extreme() {
@@ -183,6 +193,11 @@ std::string StepGenerator::bad(Field field) {
 
 // Texts a keyboard cannot type into the field: tabs (Tab moves the focus),
 // control characters, very long texts and characters outside the BMP.
+// The same g++ 12 false positive as in written().
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string StepGenerator::pasted(Field field) {
   const std::string good = number(field);
   const std::size_t count = 1000 + below(19000);
@@ -206,5 +221,8 @@ std::string StepGenerator::pasted(Field field) {
     default: return "\xF0\x9D\x9F\x99" + good;  // MATHEMATICAL DOUBLE-STRUCK DIGIT ONE
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace walk

@@ -81,6 +81,13 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Runs the steps on a new window and checks it against the model after each;
 // returns the first step whose checks fail.
+// mingw-w64's g++ 12 at -O3 reports a -Wrestrict overlap in libstdc++'s
+// operator+(const char*, std::string&&) that cannot happen (a known false
+// positive of g++ 12); only here, where the warning is reported.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* tally) {
   const QuietDialogWarnings quiet;
   Window window;
@@ -195,6 +202,9 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
   }
   return std::nullopt;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 struct Shrunk {
   std::vector<Step> steps;

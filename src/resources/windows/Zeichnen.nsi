@@ -1,11 +1,14 @@
 ; The Windows installer: zeichnen.exe under Program Files, a Start-menu
 ; entry with the program's icon, and an uninstaller listed among the
-; installed programs. makensis gets EXE, ICON, VERSION and OUTFILE as -D.
+; installed programs. makensis gets EXE, ICON, VERSION, PUBLISHER and OUTFILE
+; as -D.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
+
+!include FileFunc.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zeichnen"
 
@@ -34,12 +37,17 @@ Section
   CreateShortcut "$SMPROGRAMS\Zeichnen.lnk" "$INSTDIR\zeichnen.exe" "" "$INSTDIR\zeichnen.exe" 0
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zeichnen"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zeichnen.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; What the folder holds now, in KiB, as the list of installed programs shows it.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
 Section "Uninstall"

@@ -241,6 +241,13 @@ void WindowDriver::PressTab() {
   Pump();
 }
 
+// mingw-w64's g++ 12 at -O3 reports a -Wrestrict overlap in libstdc++'s
+// operator+(const char*, std::string&&) that cannot happen (a known false
+// positive of g++ 12); only here, where the warning is reported.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string WindowDriver::Focused() const {
   HWND focus = GetFocus();
   if (!focus) return {};
@@ -254,6 +261,9 @@ std::string WindowDriver::Focused() const {
   }
   return "(" + FromWide(ClassOf(focus)) + ")";
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::string WindowDriver::Caption() const { return WindowText(WindowOf(*form_)); }
 
