@@ -18,10 +18,13 @@ endif()
 
 add_library(zeichnen_sanitizers INTERFACE)
 if(ZEICHNEN_FUZZ)
-  # The libraries are instrumented for libFuzzer's coverage; the fuzz targets
-  # themselves link its runtime (fuzz/CMakeLists.txt).
-  target_compile_options(zeichnen_sanitizers INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                                                       -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # The libraries are instrumented for libFuzzer's coverage, but for targets
+  # with the property ZEICHNEN_UNCOVERED: the checks, whose comparisons would
+  # drown the canvas's own. The fuzz targets link libFuzzer's runtime
+  # themselves (fuzz/CMakeLists.txt).
+  target_compile_options(zeichnen_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                                                       -fno-omit-frame-pointer
+                                                       $<$<NOT:$<BOOL:$<TARGET_PROPERTY:ZEICHNEN_UNCOVERED>>>:-fsanitize=fuzzer-no-link>)
   target_link_options(zeichnen_sanitizers INTERFACE -fsanitize=address,undefined)
 elseif(ZEICHNEN_SANITIZE)
   target_compile_options(zeichnen_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
