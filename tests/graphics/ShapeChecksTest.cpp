@@ -24,6 +24,8 @@ constexpr TColor kPen = 0x0000FF;
 constexpr TColor kBrush = 0x00FF00;
 constexpr TColor kUnpainted = 0xFE000000;  // neither pen nor brush
 constexpr std::int64_t kTera = 1'000'000'000'000;
+// The rows of huge ellipses that ReferenceImage walks: those of the bitmap and a margin.
+constexpr std::int64_t kWalkedRows = 150;
 
 struct Operation {
   const char* name;
@@ -81,8 +83,8 @@ TEST_P(CanvasPassesTheChecks, OfItsShapeAndAgainstTheReference) {
       EXPECT_EQ(EllipseShapeFault(painted, kUnpainted, TRect{op.x1, op.y1, op.x2, op.y2}, kPen, kBrush), "");
       EXPECT_EQ(MovedFault(painted, Drawn(op, kUnpainted, op.dx, op.dy), op.dx, op.dy, kUnpainted), "");
       // The walk's error term is exact in 128 bits up to about 10^12 pixels a side.
-      if (Int128{op.x2} - op.x1 > 4 * kTera) return;
-      reference.Ellipse(op.x1, op.y1, op.x2, op.y2, kPen, kBrush, 4 * kHeight);
+      if (Int128{op.x2} - op.x1 > Int128{4} * kTera) return;
+      reference.Ellipse(op.x1, op.y1, op.x2, op.y2, kPen, kBrush, kWalkedRows);
       break;
   }
   EXPECT_TRUE(BitmapsEqual(*reference.Bitmap(), *BitmapOf(Drawn(op, clWhite))));

@@ -25,13 +25,14 @@ std::string LineShapeFault(const Image& painted, std::uint32_t unpainted, TPoint
 // (TrueEllipse.h), whatever the size of its box.
 inline constexpr Int128 kEllipseBandPixels = 2;
 
-// An ellipse in the box (x1, y1) .. (x2, y2), right column and bottom row
-// excluded: pixels of the pen or the brush colour, inside the box. Where both
-// sides exceed 2 pixels also mirror symmetry; each row outline, fill,
-// outline, as far as it is visible; rows that widen towards the middle; the
-// centre column in every row but the first and last; and outline and fill
-// within kEllipseBandPixels of the true ellipse, unpainted pixels outside it.
-std::string EllipseShapeFault(const Image& painted, std::uint32_t unpainted, const TRect& box, TColor pen,
+// An ellipse in the box `rect`, right column and bottom row excluded, its
+// corners in either order: pixels of the pen or the brush colour, inside the
+// box. Where both sides exceed 2 pixels also mirror symmetry; each row
+// outline, fill, outline, as far as it is visible; rows that widen towards
+// the middle; the centre column in every row but the first and last; and
+// outline and fill within kEllipseBandPixels of the true ellipse, unpainted
+// pixels outside it.
+std::string EllipseShapeFault(const Image& painted, std::uint32_t unpainted, const TRect& rect, TColor pen,
                               TColor brush);
 
 // Clipping never moves a pixel: `there`, the same operation with its
