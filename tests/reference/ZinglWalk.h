@@ -17,7 +17,6 @@
 // when there was no y step; the loop that completes the tips of flat
 // ellipses stays. The walk stops once it is more than `rowLimit` rows out
 // from the middle: the rows nearer the middle are then complete.
-
 template <class Plot>
 void WalkQuadrant(std::uint64_t aSize, std::uint64_t bSize, Plot plot, std::int64_t rowLimit = INT64_MAX) {
   const Int128 a = aSize, b = bSize, b1 = b & 1;
