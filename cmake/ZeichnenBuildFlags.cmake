@@ -50,9 +50,29 @@ if(ZEICHNEN_WINDOWS)
   target_compile_definitions(zeichnen_win32_api INTERFACE UNICODE _UNICODE WINVER=0x0A00 _WIN32_WINNT=0x0A00)
 endif()
 
+# Whether the target compiles a C or C++ file of the source tree (not only
+# files generated in the build folder, as Qt's resource objects do).
+function(zeichnen_compiles_own_sources target result)
+  set(${result} OFF PARENT_SCOPE)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(c|cc|cpp|cxx)$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source} NORMALIZE in_tree)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${source} NORMALIZE generated)
+    if(in_tree AND NOT generated)
+      set(${result} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # zeichnen_check_build_flags(<source folder>)
-# Every target built from the folder and those below it must link
-# zeichnen_build_flags, or zeichnen_warnings alone (a module loaded into
+# Every target that compiles sources of the folder and those below it must
+# link zeichnen_build_flags, or zeichnen_warnings alone (a module loaded into
 # another program); configuring stops at the first that links neither, so that
 # a new target cannot quietly miss the sanitizers or -Werror.
 function(zeichnen_check_build_flags dir)
@@ -60,6 +80,10 @@ function(zeichnen_check_build_flags dir)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    zeichnen_compiles_own_sources(${target} own)
+    if(NOT own)
       continue()
     endif()
     get_target_property(links ${target} LINK_LIBRARIES)
