@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <ostream>
@@ -97,7 +98,7 @@ TEST(LargeEllipses, WindowsOnTheOutlineMatchThePlainWalk) {
   std::mt19937_64 random(13);
   std::uniform_int_distribution<std::int64_t> size(1'000, 200'000);
   std::uniform_int_distribution<std::int64_t> small(3, 300);
-  std::uniform_real_distribution<double> angle(0, 2 * M_PI);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
   for (int k = 0; k < 18; ++k) {
     std::int64_t w = size(random), h = size(random);
     if (k % 6 == 1) h = small(random);

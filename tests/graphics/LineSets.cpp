@@ -1,12 +1,11 @@
 #include "LineSets.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <numbers>
 #include <random>
 
+#include "ReferenceImage.h"
 #include "TCanvas.h"
 
 namespace {
@@ -14,40 +13,50 @@ namespace {
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 
-// The benchmark's generators (bench/CanvasRows.cpp), with its seeds.
-double Unit(std::mt19937_64& random) { return std::uniform_real_distribution<double>(0, 1)(random); }
-std::int64_t Round(double value) { return static_cast<std::int64_t>(std::llround(value)); }
+// From the generator's raw output only, which the standard fixes bit for bit,
+// and integer arithmetic: the standard leaves the results of its
+// distributions (std::uniform_int_distribution as well) and of std::cos and
+// std::exp to the library, and the recorded hashes must hold on every one.
+std::int64_t Below(std::mt19937_64& random, std::int64_t n) {
+  return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n));
+}
 
+// From -reach to reach.
+std::int64_t Within(std::mt19937_64& random, std::int64_t reach) { return Below(random, 2 * reach + 1) - reach; }
+
+// Every direction, lengths from 1 to past the bitmap's diagonal, as many
+// short as long ones (the reach of each a power of two up to 512), starting
+// anywhere on the bitmap; the longer ones are clipped.
 LineSet MixedLines() {
   std::mt19937_64 random(5);
   LineSet set{"mixed lines", {}};
   for (int i = 0; i < 2000; ++i) {
-    const double x = Unit(random) * kWidth, y = Unit(random) * kHeight;
-    const double angle = Unit(random) * 2 * std::numbers::pi;
-    const double length = std::exp(Unit(random) * std::log(750.0));
-    set.points.insert(set.points.end(),
-                      {Round(x), Round(y), Round(x + length * std::cos(angle)), Round(y + length * std::sin(angle))});
+    const std::int64_t x = Below(random, kWidth + 1), y = Below(random, kHeight + 1);
+    const std::int64_t reach = std::int64_t{1} << Below(random, 10);
+    set.points.insert(set.points.end(), {x, y, x + Within(random, reach), y + Within(random, reach)});
   }
   return set;
 }
 
+// A lattice point on the ring of pixels just outside the bitmap.
 struct RingPoint {
   std::int64_t x, y;
   int side;
 };
 
 RingPoint OnRing(std::mt19937_64& random) {
-  const int side = std::uniform_int_distribution<int>(0, 3)(random);
-  const double along = Unit(random);
+  const int side = static_cast<int>(Below(random, 4));
   switch (side) {
-    case 0: return {Round(-1 + along * (kWidth + 1)), -1, side};
-    case 1: return {kWidth, Round(-1 + along * (kHeight + 1)), side};
-    case 2: return {Round(-1 + along * (kWidth + 1)), kHeight, side};
-    default: return {-1, Round(-1 + along * (kHeight + 1)), side};
+    case 0: return {-1 + Below(random, kWidth + 2), -1, side};
+    case 1: return {kWidth, -1 + Below(random, kHeight + 2), side};
+    case 2: return {-1 + Below(random, kWidth + 2), kHeight, side};
+    default: return {-1, -1 + Below(random, kHeight + 2), side};
   }
 }
 
-// The near chords and their far twins at each scale.
+// Chords of the bitmap between two sides of the ring, and the same chords
+// extended on both ends to about 10^6, 10^9 and 10^12 pixels: the far lines
+// must set exactly the near chords' pixels.
 std::vector<LineSet> FarLines() {
   const std::int64_t scales[] = {1'000'000, 1'000'000'000, 1'000'000'000'000};
   std::vector<LineSet> sets{{"near chords", {}}, {"far lines 1e6", {}}, {"far lines 1e9", {}}, {"far lines 1e12", {}}};
@@ -56,7 +65,7 @@ std::vector<LineSet> FarLines() {
   while (count < 1000) {
     RingPoint a = OnRing(random), b = OnRing(random);
     if (a.side == b.side) continue;
-    if (Unit(random) < 0.5) std::swap(a, b);
+    if (random() % 2 == 0) std::swap(a, b);
     ++count;
     sets[0].points.insert(sets[0].points.end(), {a.x, a.y, b.x, b.y});
     const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
@@ -67,12 +76,6 @@ std::vector<LineSet> FarLines() {
     }
   }
   return sets;
-}
-
-// Raw generator output only, so that the sets do not depend on how a library
-// implements its distributions.
-std::int64_t Below(std::mt19937_64& random, std::int64_t n) {
-  return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(n));
 }
 
 LineSet LongLines() {
@@ -132,24 +135,51 @@ std::vector<LineSet> LineSets() {
   return sets;
 }
 
-std::uint64_t LineSetHash(const LineSet& set) {
-  TBitmap bitmap(kWidth, kHeight);
-  TCanvas& canvas = bitmap.Canvas();
+namespace {
+
+// FNV-1a over the pixels, taken after every fortieth of the lines drawn by
+// `draw(x0, y0, x1, y1, colour)`; row(y) gives the pixels of row y.
+template <class Draw, class Row>
+std::uint64_t HashAsDrawn(const LineSet& set, Draw draw, Row row) {
   const std::size_t lines = set.points.size() / 4;
   const std::size_t batch = std::max<std::size_t>(1, lines / 40);
   std::uint64_t hash = 14695981039346656037u;
   for (std::size_t k = 0; k < lines; ++k) {
-    canvas.Pen().Color = static_cast<TColor>((k + 1) * 2654435761u) & 0xFFFFFF;
-    canvas.MoveTo(set.points[4 * k], set.points[4 * k + 1]);
-    canvas.LineTo(set.points[4 * k + 2], set.points[4 * k + 3]);
+    draw(set.points[4 * k], set.points[4 * k + 1], set.points[4 * k + 2], set.points[4 * k + 3],
+         static_cast<TColor>((k + 1) * 2654435761u) & 0xFFFFFF);
     if ((k + 1) % batch != 0 && k + 1 != lines) continue;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      const std::uint32_t* row = bitmap.ScanLine(y);
-      for (int x = 0; x < bitmap.Width(); ++x) {
-        hash ^= row[x];
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint32_t* pixels = row(y);
+      for (int x = 0; x < kWidth; ++x) {
+        hash ^= pixels[x];
         hash *= 1099511628211u;
       }
     }
   }
   return hash;
+}
+
+}  // namespace
+
+std::uint64_t LineSetHash(const LineSet& set) {
+  TBitmap bitmap(kWidth, kHeight);
+  TCanvas& canvas = bitmap.Canvas();
+  return HashAsDrawn(
+      set,
+      [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TColor colour) {
+        canvas.Pen().Color = colour;
+        canvas.MoveTo(x0, y0);
+        canvas.LineTo(x1, y1);
+      },
+      [&](int y) { return bitmap.ScanLine(y); });
+}
+
+std::uint64_t ReferenceLineSetHash(const LineSet& set) {
+  ReferenceImage image(0, 0, kWidth, kHeight);
+  return HashAsDrawn(
+      set,
+      [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TColor colour) {
+        image.Line(x0, y0, x1, y1, colour);
+      },
+      [&](int y) { return &image.Pixels().pixels[static_cast<std::size_t>(y) * kWidth]; });
 }

@@ -1,5 +1,5 @@
 // The quadrant walk found row by row against Zingl's loop run step by step,
-// the tests in their three arithmetics against each other, and the wide
+// the step conditions in their three arithmetics against each other, and the wide
 // integer against a plain multiplication.
 #include "QuadrantPath.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "QuadrantTests.h"
+#include "QuadrantSteps.h"
 #include "UInt320.h"
 #include "ZinglWalk.h"
 
@@ -90,7 +90,7 @@ TEST(QuadrantPath, RandomRowsOfLargerShapesMatchTheLoop) {
   }
 }
 
-// The 320-bit tests, with their double-precision shortcut, agree with the
+// The 320-bit step conditions, with their double-precision shortcut, agree with the
 // 128-bit ones wherever both hold, up to the largest size the fast path
 // takes, and the 64-bit ones with both up to theirs.
 TEST(QuadrantPath, WideArithmeticAgreesWithTheFastOne) {
@@ -102,18 +102,18 @@ TEST(QuadrantPath, WideArithmeticAgreesWithTheFastOne) {
     const std::uint64_t b = k % 11 == 0 ? kMaxSize128 : size(random);
     const Fast fast(a, b);
     const Wide wide(a, b);
-    const QuadrantTests<UInt128> fastTests(a, b);
-    const QuadrantTests<UInt320> wideTests(a, b);
+    const QuadrantSteps<UInt128> fastSteps(a, b);
+    const QuadrantSteps<UInt320> wideSteps(a, b);
     const bool small = a <= kMaxSize64 && b <= kMaxSize64;
-    const QuadrantTests<std::uint64_t> smallTests(small ? a : 2, small ? b : 2);
+    const QuadrantSteps<std::uint64_t> smallSteps(small ? a : 2, small ? b : 2);
     std::uniform_int_distribution<std::uint64_t> row(0, fast.LastRow()), column(0, fast.LastColumn());
     for (int n = 0; n < 20; ++n) {
       const std::uint64_t i = column(random), j = row(random);
-      ASSERT_EQ(fastTests.StepsOut(i, j), wideTests.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
-      ASSERT_EQ(fastTests.StepsRight(i, j), wideTests.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(fastSteps.StepsOut(i, j), wideSteps.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(fastSteps.StepsRight(i, j), wideSteps.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
       if (!small) continue;
-      ASSERT_EQ(smallTests.StepsOut(i, j), fastTests.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
-      ASSERT_EQ(smallTests.StepsRight(i, j), fastTests.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(smallSteps.StepsOut(i, j), fastSteps.StepsOut(i, j)) << Shape(a, b, j) << ", column " << i;
+      ASSERT_EQ(smallSteps.StepsRight(i, j), fastSteps.StepsRight(i, j)) << Shape(a, b, j) << ", column " << i;
     }
     for (int n = 0; n < 5; ++n) {
       const std::uint64_t j = row(random);

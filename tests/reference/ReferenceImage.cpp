@@ -22,8 +22,10 @@ Wide RoundHalfDown(bool negative, UWide magnitude, UWide denominator) {
 }  // namespace
 
 ReferenceImage::ReferenceImage(std::int64_t left, std::int64_t top, int width, int height)
-    : left_(left), top_(top), width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), clWhite) {}
+    : left_(left), top_(top), width_(width), height_(height), window_(width, height, clWhite) {}
+
+ReferenceImage::ReferenceImage(const Image& start)
+    : left_(0), top_(0), width_(start.width), height_(start.height), window_(start) {}
 
 bool ReferenceImage::InWindow(Wide x, Wide y) const {
   return x >= left_ && y >= top_ && x - left_ < width_ && y - top_ < height_;
@@ -31,9 +33,7 @@ bool ReferenceImage::InWindow(Wide x, Wide y) const {
 
 void ReferenceImage::Plot(Wide x, Wide y, TColor color) {
   if (!InWindow(x, y)) return;
-  const Wide cx = x - left_;
-  const Wide cy = y - top_;
-  pixels_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)] = color;
+  window_(x - left_, y - top_) = color;
 }
 
 void ReferenceImage::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TColor pen) {
@@ -130,7 +130,7 @@ std::unique_ptr<TBitmap> ReferenceImage::Bitmap() const {
   auto bitmap = std::make_unique<TBitmap>(width_, height_);
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      bitmap->SetPixel(x, y, pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]);
+      bitmap->SetPixel(x, y, window_(x, y));
     }
   }
   return bitmap;

@@ -17,15 +17,8 @@
 // when there was no y step; the loop that completes the tips of flat
 // ellipses stays. The walk stops once it is more than `rowLimit` rows out
 // from the middle: the rows nearer the middle are then complete.
-// The fuzz target keeps its checks out of the coverage feedback; this is one.
-#if defined(__clang__)
-#define ZINGL_WALK_UNCOVERED __attribute__((no_sanitize("coverage")))
-#else
-#define ZINGL_WALK_UNCOVERED
-#endif
-
 template <class Plot>
-ZINGL_WALK_UNCOVERED void WalkQuadrant(std::uint64_t aSize, std::uint64_t bSize, Plot plot, std::int64_t rowLimit = INT64_MAX) {
+void WalkQuadrant(std::uint64_t aSize, std::uint64_t bSize, Plot plot, std::int64_t rowLimit = INT64_MAX) {
   const Int128 a = aSize, b = bSize, b1 = b & 1;
   Int128 dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
   Int128 err = dx + dy + b1 * a * a;

@@ -4,12 +4,12 @@
 #include <cassert>
 #include <cstdint>
 
-#include "QuadrantTests.h"
+#include "QuadrantSteps.h"
 
 // One quadrant of the ellipse outline of Raster.h, the curve that Zingl's
 // rectangle ellipse walks, told row by row so that any row can be reached
-// without walking the rows before it. QuadrantTests.h names the box's a and
-// b, the states (i, j) and the walk's two tests.
+// without walking the rows before it. QuadrantSteps.h names the box's a and
+// b, the states (i, j) and the walk's two step conditions.
 //
 // The walk plots the state (i, j) and its three mirror images, and steps in
 // j when StepsOut holds, in i when StepsRight holds or StepsOut does not,
@@ -23,11 +23,11 @@
 // walk moves right to the first column where StepsOut holds, so the column
 // where it enters row j + 1 is a monotone function of the column where it
 // entered row j, and that entry column is bounded by the columns where the
-// tests change in row j - 1: min(A + 1, B) <= entry <= B, with A the first
+// conditions change in row j - 1: min(A + 1, B) <= entry <= B, with A the first
 // column where StepsOut holds and B the first where StepsRight fails. Where
 // the bounds meet, the entry is known; elsewhere the walks from both bounds
 // are followed until they meet. Runs of equal steps (down a column, along a
-// diagonal) are skipped by binary search on the closed-form tests.
+// diagonal) are skipped by binary search on the closed-form conditions.
 template <class W>
 class QuadrantPath {
  public:
@@ -50,7 +50,7 @@ class QuadrantPath {
   };
 
   QuadrantPath(std::uint64_t a, std::uint64_t b)
-      : tests_(a, b), oddWidth_((a & 1) != 0), lastColumn_(a / 2), lastMainColumn_((a - 1) / 2), lastRow_(b / 2) {}
+      : steps_(a, b), oddWidth_((a & 1) != 0), lastColumn_(a / 2), lastMainColumn_((a - 1) / 2), lastRow_(b / 2) {}
 
   std::uint64_t LastRow() const { return lastRow_; }
   std::uint64_t LastColumn() const { return lastColumn_; }
@@ -72,13 +72,13 @@ class QuadrantPath {
     }
     assert(j <= lastRow_);
     const std::uint64_t x = state.column;
-    const std::uint64_t m = FirstOutStep(x, tests_.OutLimit(j), length);
+    const std::uint64_t m = FirstOutStep(x, steps_.OutLimit(j), length);
     if (m > lastMainColumn_) {
       // No step away from the middle in the main columns: out to the centre.
       state = oddWidth_ ? Done(j) : LeaveCentre(j);
       return {true, x, lastColumn_};
     }
-    if (tests_.StepsRight(m, j)) {
+    if (steps_.StepsRight(m, j)) {
       state = m < lastMainColumn_ ? Main(m + 1) : (oddWidth_ ? Done(j + 1) : Centre());
     } else {
       state = Main(m);
@@ -131,38 +131,38 @@ class QuadrantPath {
       if (state.phase == Phase::kDone) return state;
       if (state.phase == Phase::kCentre) {
         const std::uint64_t exit = FirstTrue(j, lastRow_ + 1, [&](std::uint64_t r) {
-          return !(tests_.StepsOut(lastColumn_, r) && !tests_.StepsRight(lastColumn_, r));
+          return !(steps_.StepsOut(lastColumn_, r) && !steps_.StepsRight(lastColumn_, r));
         });
         if (to <= exit) return state;
-        return Done(tests_.StepsOut(lastColumn_, exit) ? exit + 1 : exit);
+        return Done(steps_.StepsOut(lastColumn_, exit) ? exit + 1 : exit);
       }
       const std::uint64_t x = state.column;
-      if (!tests_.StepsOut(x, j)) {  // along the row: one row at a time
+      if (!steps_.StepsOut(x, j)) {  // along the row: one row at a time
         Step(state, j);
         ++j;
         continue;
       }
-      if (!tests_.StepsRight(x, j)) {  // down the column
+      if (!steps_.StepsRight(x, j)) {  // down the column
         const std::uint64_t end = FirstTrue(j + 1, lastRow_ + 1, [&](std::uint64_t r) {
-          return !(tests_.StepsOut(x, r) && !tests_.StepsRight(x, r));
+          return !(steps_.StepsOut(x, r) && !steps_.StepsRight(x, r));
         });
         if (to <= end) return state;
         j = end;
         continue;
       }
-      // Along the diagonal: (x + k, j + k) while both tests hold. StepsOut
+      // Along the diagonal: (x + k, j + k) while both conditions hold. StepsOut
       // holds on a prefix of k; the sum of StepsRight is convex in k, so it
       // first fails, if at all, before its minimum.
       const std::uint64_t room = std::min(lastMainColumn_ - x, lastRow_ - j);
       const std::uint64_t noOutStep =
-          FirstTrue(1, room + 1, [&](std::uint64_t k) { return !tests_.StepsOut(x + k, j + k); });
+          FirstTrue(1, room + 1, [&](std::uint64_t k) { return !steps_.StepsOut(x + k, j + k); });
       const std::uint64_t lowest = FirstTrue(0, room, [&](std::uint64_t k) {
-        return tests_.RightSum(x + k + 1, j + k + 1) >= tests_.RightSum(x + k, j + k);
+        return steps_.RightSum(x + k + 1, j + k + 1) >= steps_.RightSum(x + k, j + k);
       });
       std::uint64_t noRightStep = room + 1;
-      if (!tests_.RightSumPasses(tests_.RightSum(x + lowest, j + lowest))) {
+      if (!steps_.RightSumPasses(steps_.RightSum(x + lowest, j + lowest))) {
         noRightStep = FirstTrue(1, lowest + 1, [&](std::uint64_t k) {
-          return !tests_.RightSumPasses(tests_.RightSum(x + k, j + k));
+          return !steps_.RightSumPasses(steps_.RightSum(x + k, j + k));
         });
       }
       const std::uint64_t run = std::min(noOutStep, noRightStep);
@@ -189,8 +189,8 @@ class QuadrantPath {
 
   // The state after the centre column's pixel in row j.
   State LeaveCentre(std::uint64_t j) const {
-    if (!tests_.StepsOut(lastColumn_, j)) return Done(j);
-    return tests_.StepsRight(lastColumn_, j) ? Done(j + 1) : Centre();
+    if (!steps_.StepsOut(lastColumn_, j)) return Done(j);
+    return steps_.StepsRight(lastColumn_, j) ? Done(j + 1) : Centre();
   }
 
   // The smallest k in [lo, end) with pred(k), for pred false then true; end
@@ -217,10 +217,10 @@ class QuadrantPath {
   // length, so the search starts at x + length - 1 and gallops away from
   // there: a row costs the log of how much its run differs from that, not of
   // the quadrant's width.
-  std::uint64_t FirstOutStep(std::uint64_t x, const typename QuadrantTests<W>::RowLimit& row,
+  std::uint64_t FirstOutStep(std::uint64_t x, const typename QuadrantSteps<W>::RowLimit& row,
                              std::uint64_t length = 1) const {
     if (x > lastMainColumn_) return x;
-    const auto out = [&](std::uint64_t i) { return tests_.StepsOut(i, row); };
+    const auto out = [&](std::uint64_t i) { return steps_.StepsOut(i, row); };
     const std::uint64_t guess = x + std::min(length > 0 ? length - 1 : 0, lastMainColumn_ - x);
     if (out(guess)) {
       std::uint64_t holds = guess;  // the first column known to pass
@@ -240,15 +240,15 @@ class QuadrantPath {
     return FirstTrue(fails + 1, lastMainColumn_ + 1, out);
   }
   std::uint64_t FirstNoRightStep(std::uint64_t j) const {
-    const auto row = tests_.RightLimit(j);
-    return FirstTrue(0, lastMainColumn_ + 1, [&](std::uint64_t i) { return !tests_.StepsRight(i, row); });
+    const auto row = steps_.RightLimit(j);
+    return FirstTrue(0, lastMainColumn_ + 1, [&](std::uint64_t i) { return !steps_.StepsRight(i, row); });
   }
 
   // From the bounds on the entry column of row `from` (from >= 1), follows
   // the walks from both bounds for a few rows, no further than row `limit`.
   // Where they meet, the walk is known: true with its state and row.
   bool Probe(std::uint64_t from, std::uint64_t limit, State& state, std::uint64_t& row) const {
-    const std::uint64_t firstOut = FirstOutStep(0, tests_.OutLimit(from - 1));
+    const std::uint64_t firstOut = FirstOutStep(0, steps_.OutLimit(from - 1));
     const std::uint64_t firstNoRight = FirstNoRightStep(from - 1);
     if (firstNoRight > lastMainColumn_) return false;  // the walk may have left the main columns
     State low = Main(std::min(firstOut + 1, firstNoRight));
@@ -270,7 +270,7 @@ class QuadrantPath {
 
   static constexpr int kProbeRows = 64;
 
-  QuadrantTests<W> tests_;
+  QuadrantSteps<W> steps_;
   bool oddWidth_;
   std::uint64_t lastColumn_;      // a / 2
   std::uint64_t lastMainColumn_;  // (a - 1) / 2

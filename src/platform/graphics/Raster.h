@@ -42,7 +42,7 @@
 // outline pixel take the brush colour, then the outline pixels the pen colour.
 // Boxes up to a few times the surface's size are walked as Zingl's loop
 // walks them; for larger ones, QuadrantPath.h tells how a row of the outline
-// is found without walking, on the tests of QuadrantTests.h.
+// is found without walking, on the step conditions of QuadrantSteps.h.
 namespace raster {
 
 // Rows of `width` pixels one after another, `height` rows. A surface with no

@@ -6,7 +6,7 @@
 #include "Int128.h"
 #include "RoughOrder.h"
 
-// The two tests of Zingl's rectangle ellipse walk (Raster.h) in closed form,
+// The two step conditions of Zingl's rectangle ellipse walk (Raster.h) in closed form,
 // so that they can be asked at any state of one quadrant without walking to
 // it.
 //
@@ -14,11 +14,11 @@
 // left column at the middle row and moves right (column i = 0, 1, ...) and
 // away from the middle (row j = 0, 1, ...). Written with P = a - 2 - 2i and
 // Q = 2j + 2 + (b & 1), the walk's error term at (i, j) is
-// b^2 P^2 + a^2 Q^2 - a^2 b^2 and its two tests become
+// b^2 P^2 + a^2 Q^2 - a^2 b^2 and its two step conditions become
 //   StepsOut(i, j), a step away from the middle: b^2 P^2 + a^2 ((Q - 1)^2 + 1) <= a^2 b^2
 //   StepsRight(i, j), a step to the right:       b^2 ((P + 1)^2 + 1) + a^2 Q^2 >= a^2 b^2
 //
-// W is the unsigned type the tests are evaluated in; every term fits in it
+// W is the unsigned type the conditions are evaluated in; every term fits in it
 // when a and b are at most
 //   kMaxSize64  = 2^15 for std::uint64_t (a^2 b^2 <= 2^60, sums below 2^62),
 //   kMaxSize128 = 2^31 for unsigned __int128,
@@ -27,13 +27,13 @@ inline constexpr std::uint64_t kMaxSize64 = std::uint64_t{1} << 15;
 inline constexpr std::uint64_t kMaxSize128 = std::uint64_t{1} << 31;
 
 template <class W>
-class QuadrantTests {
+class QuadrantSteps {
  public:
-  // A test with the terms of its row moved to the right-hand side, which then
+  // A condition with the terms of its row moved to the right-hand side, which then
   // serves the whole row:
   //   StepsOut:   b^2 P^2             <= a^2 (b^2 - (Q - 1)^2 - 1)
   //   StepsRight: b^2 ((P + 1)^2 + 1) >= a^2 (b^2 - Q^2)
-  // Where the bracket would fall below zero the row alone decides the test;
+  // Where the bracket would fall below zero the row alone decides the condition;
   // elsewhere the bracket is exact in 128 bits, since b < 2^64.
   struct RowLimit {
     bool decided = false;
@@ -42,7 +42,7 @@ class QuadrantTests {
     double rough = 0;  // the limit in double precision, for the wide type
   };
 
-  QuadrantTests(std::uint64_t a, std::uint64_t b)
+  QuadrantSteps(std::uint64_t a, std::uint64_t b)
       : a_(a), b_(b), oddRows_(b & 1), a2_(Square(a)), b2_(static_cast<UInt128>(b) * b), a2b2_(a2_ * W(b2_)) {
     assert(a >= 2 && b >= 2);
   }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Int128.h"
+#include "TBitmap.h"
+
+// A bitmap's pixels as a plain value, for the checks of tests/reference: it
+// can be copied, compared and edited, and read at any 128-bit coordinate the
+// checks compute (which must lie inside).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  Image() = default;
+  Image(int w, int h, std::uint32_t colour)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), colour) {}
+  explicit Image(const TBitmap& bitmap) { CopyFrom(bitmap); }
+
+  // Keeps the allocation when the size stays: the fuzz target copies a
+  // bitmap several times an operation.
+  void CopyFrom(const TBitmap& bitmap) {
+    width = bitmap.Width();
+    height = bitmap.Height();
+    pixels.assign(bitmap.Bits(), bitmap.Bits() + Index(0, height));
+  }
+
+  // Inlined, so that in the fuzz target they take the coverage setting of the check that reads them.
+  [[gnu::always_inline]] std::size_t Index(Int128 x, Int128 y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  }
+  [[gnu::always_inline]] std::uint32_t operator()(Int128 x, Int128 y) const { return pixels[Index(x, y)]; }
+  [[gnu::always_inline]] std::uint32_t& operator()(Int128 x, Int128 y) { return pixels[Index(x, y)]; }
+  bool Contains(Int128 x, Int128 y) const { return x >= 0 && x < width && y >= 0 && y < height; }
+  friend bool operator==(const Image&, const Image&) = default;
+};
