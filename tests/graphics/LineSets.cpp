@@ -37,7 +37,9 @@ struct RingPoint {
 };
 
 RingPoint OnRing(std::mt19937_64& random) {
-  const int side = std::uniform_int_distribution<int>(0, 3)(random);
+  // The top two bits: what libstdc++'s uniform_int_distribution(0, 3) takes,
+  // which the recorded hashes were made with; libc++'s picks other sides.
+  const int side = static_cast<int>(random() >> 62U);
   const double along = Unit(random);
   switch (side) {
     case 0: return {Round(-1 + along * (kWidth + 1)), -1, side};
