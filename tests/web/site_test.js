@@ -2,10 +2,12 @@
 // driven by puppeteer-core): it loads under its Content-Security-Policy
 // without a console error or a policy violation, its manifest and icons are
 // what an installable app needs, the service worker takes the page over and
-// keeps every file, and with the server stopped the page still opens.
+// keeps every file, and with the server stopped the page still opens. With
+// --probe the site carries the probe (probe/WebProbe.cpp) as its program,
+// which must run to its end on both visits.
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
-//                          --modules NODE_MODULES_DIR --workdir DIR
+//                          --modules NODE_MODULES_DIR --workdir DIR [--probe]
 "use strict";
 
 const childProcess = require("child_process");
@@ -16,7 +18,10 @@ const path = require("path");
 function options() {
   const args = {};
   const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) args[argv[i].replace(/^--/, "")] = argv[i + 1];
+  for (let i = 0; i < argv.length; ++i) {
+    const name = argv[i].replace(/^--/, "");
+    args[name] = i + 1 < argv.length && !argv[i + 1].startsWith("--") ? argv[++i] : true;
+  }
   for (const name of ["browser", "site", "server", "modules", "workdir"]) {
     if (!args[name]) throw new Error(`--${name} is missing`);
   }
@@ -124,6 +129,18 @@ function watch(page) {
   return problems;
 }
 
+// What the probe writes once it has gone through every step.
+const kProbeSteps = "thrown, resumed 7, caught again: thrown";
+
+async function probeSteps(page) {
+  try {
+    await page.waitForFunction(() => document.documentElement.hasAttribute("data-probe"), {timeout: 20000});
+  } catch {
+    return "nothing within 20 s";
+  }
+  return page.evaluate(() => document.documentElement.getAttribute("data-probe"));
+}
+
 async function violations(page) {
   return page.evaluate(() => globalThis.zeichnenTestViolations || []);
 }
@@ -155,6 +172,10 @@ async function main() {
       });
     });
     const problems = watch(page);
+    const types = {};
+    page.on("response", (response) => {
+      types[new URL(response.url()).pathname] = response.headers()["content-type"];
+    });
 
     const response = await page.goto(url, {waitUntil: "load", timeout: 30000});
     check(response.status() === 200, `the page answers 200 (${response.status()})`);
@@ -165,6 +186,12 @@ async function main() {
     check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
     check(first.scripts.length > 0 && first.scripts.every((s) => s !== "inline"),
           `every script comes from a file: ${first.scripts.join(", ")}`);
+    if (args.probe) {
+      const steps = await probeSteps(page);
+      check(steps === kProbeSteps, `the probe ran: "${steps}"`);
+      // The type that lets the loader compile the module while it streams in.
+      check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
+    }
 
     // The manifest as the page links it, with its type, and each icon at its size.
     const manifest = await page.evaluate(async () => {
@@ -209,6 +236,7 @@ async function main() {
     });
     check(cached.names.length === 1 && cached.names[0].startsWith("zeichnen-"), `one cache: ${cached.names}`);
     const wanted = ["/", "/index.html", "/shell.css", "/shell.js", "/manifest.webmanifest"];
+    if (args.probe) wanted.push("/zeichnen.js", "/zeichnen.wasm");
     check(wanted.every((file) => cached.entries.includes(file)), `cached: ${cached.entries.join(" ")}`);
 
     check(problems.length === 0, `no errors on the first visit ${JSON.stringify(problems)}`);
@@ -227,6 +255,10 @@ async function main() {
     const offline = await shell(page);
     check(offline.title === "Zeichenfläche" && offline.heading === "Zeichnen",
           `offline: title "${offline.title}", heading "${offline.heading}"`);
+    if (args.probe) {
+      const steps = await probeSteps(page);
+      check(steps === kProbeSteps, `offline, the probe ran: "${steps}"`);
+    }
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
     const seenOffline = await violations(page);
