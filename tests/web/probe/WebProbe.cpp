@@ -13,7 +13,8 @@
 #include <string>
 
 // Resolves on the page's next task: the caller is suspended until then.
-// clang-format off (JavaScript)
+// The body is JavaScript, which clang-format would mangle.
+// clang-format off
 EM_ASYNC_JS(int, NextTask, (), {
   await new Promise((resolve) => setTimeout(resolve, 0));
   return 7;
