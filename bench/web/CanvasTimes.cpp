@@ -3,6 +3,7 @@
 // under node and the native one can be put side by side (compare.py). Plain
 // C++ on the graphics library alone; prints one line per row:
 //   name <TAB> milliseconds per pass (median) <TAB> black pixels after one pass
+// With an argument N it times row N alone (from 0), with --list it names the rows.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,8 +25,16 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 constexpr int kSamples = 15;
 constexpr double kMinSampleSeconds = 0.02;
+// Untimed passes first: node compiles WebAssembly quickly at first and then
+// again, optimised, for the functions that run often.
+constexpr double kWarmUpSeconds = 0.3;
 
 using Clock = std::chrono::steady_clock;
+
+// Which rows run: all (-1), one, or none but their names listed.
+int onlyRow = -1;
+bool listOnly = false;
+int rowNumber = 0;
 
 // Only the generator's own bits and uniform_real_distribution, which libc++
 // and libstdc++ compute alike, so that both builds draw the same boxes.
@@ -80,7 +89,9 @@ std::vector<Box> CrossingBoxes(std::uint64_t seed, int count, double scale) {
 }
 
 double SecondsPerPass(const std::function<void()>& pass) {
-  pass();  // warm-up
+  const Clock::time_point warm = Clock::now();
+  do pass();
+  while (std::chrono::duration<double>(Clock::now() - warm).count() < kWarmUpSeconds);
   std::vector<double> samples;
   for (int s = 0; s < kSamples; ++s) {
     int passes = 0;
@@ -105,6 +116,12 @@ long Black(const TBitmap& bitmap) {
 
 // One pass on a white surface for the pixel count, then the timed passes.
 void Row(const std::string& name, const std::function<void(TCanvas&)>& draw) {
+  const int number = rowNumber++;
+  if (listOnly) {
+    std::printf("%s\n", name.c_str());
+    return;
+  }
+  if (onlyRow >= 0 && number != onlyRow) return;
   TBitmap bitmap(kWidth, kHeight);
   TCanvas& canvas = bitmap.Canvas();
   canvas.Pen().Color = clBlack;
@@ -129,7 +146,12 @@ void Ellipses(TCanvas& canvas, const std::vector<Box>& boxes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) {
+    listOnly = args[0] == "--list";
+    if (!listOnly) onlyRow = std::stoi(args[0]);
+  }
   // The line sets that pin down the line code's pixels are the benchmark's
   // mixed and far lines, long lines and rectangle outlines.
   for (const LineSet& set : LineSets()) {

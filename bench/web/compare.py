@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Our canvas in WebAssembly (under node) against the native build, on the
-benchmark's shapes: both builds' canvas-times run in turns, each row's median
-of the runs' medians compared. The black pixels after one pass must be the
+benchmark's shapes: both builds' canvas-times run in turns, row by row, so
+that the machine's drift hits both alike; each row's median of the runs'
+medians compared. The black pixels after one pass must be the
 same in both, or the row says so.
 
 usage: compare.py --native PATH --web PATH.js [--runs N]
@@ -18,12 +19,12 @@ NODE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 
 
 def run(command):
-    out = subprocess.run(command, capture_output=True, text=True, check=True, timeout=600).stdout
-    rows = {}
-    for line in out.splitlines():
-        name, ms, black = line.split("\t")
-        rows[name] = (float(ms), int(black))
-    return rows
+    return subprocess.run(command, capture_output=True, text=True, check=True, timeout=600).stdout
+
+
+def row(command, number):
+    name, ms, black = run(command + [str(number)]).strip().split("\t")
+    return name, float(ms), int(black)
 
 
 def main():
@@ -32,11 +33,16 @@ def main():
     p.add_argument("--web", required=True)
     p.add_argument("--runs", type=int, default=3)
     args = p.parse_args()
-    native, web = [], []
-    for _ in range(args.runs):
-        native.append(run([args.native]))
-        web.append(run([NODE_RUN, args.web]))
-    names = list(native[0])
+    names = run([args.native, "--list"]).splitlines()
+    native = [{} for _ in range(args.runs)]
+    web = [{} for _ in range(args.runs)]
+    for r in range(args.runs):
+        for number, name in enumerate(names):
+            for results, command in ((native, [args.native]), (web, [NODE_RUN, args.web])):
+                got, ms, black = row(command, number)
+                if got != name:
+                    sys.exit(f"row {number} is {got!r} in {command[-1]}, not {name!r}")
+                results[r][name] = (ms, black)
     print(f"{'row':52} {'native':>10} {'wasm':>10} {'ratio':>7}  goal     met")
     met = 0
     for name in names:
