@@ -2,11 +2,13 @@
 // driven by puppeteer-core): it loads under its Content-Security-Policy
 // without a console error or a policy violation, its manifest and icons are
 // what an installable app needs, the service worker takes the page over and
-// keeps every file, and with the server stopped the page still opens. With
-// --probe the site carries the probe (probe/WebProbe.cpp) as its program,
-// which must run to its end on both visits.
+// keeps every file, and with the server stopped the page still opens; a new
+// build served afterwards replaces the old cache. With --probe the site
+// carries the probe (probe/WebProbe.cpp) as its program, which must run to its
+// end on every visit.
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
+//                          --sw-script ServiceWorker.cmake --sw-template sw.js.in --cmake CMAKE
 //                          --modules NODE_MODULES_DIR --workdir DIR [--probe]
 "use strict";
 
@@ -22,7 +24,7 @@ function options() {
     const name = argv[i].replace(/^--/, "");
     args[name] = i + 1 < argv.length && !argv[i + 1].startsWith("--") ? argv[++i] : true;
   }
-  for (const name of ["browser", "site", "server", "modules", "workdir"]) {
+  for (const name of ["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]) {
     if (!args[name]) throw new Error(`--${name} is missing`);
   }
   return args;
@@ -41,9 +43,11 @@ function onPath(name) {
   throw new Error(`${name} is not on PATH`);
 }
 
-// Resolves with the server's address once it has said it listens.
-function startServer(script, site) {
-  const server = childProcess.spawn("/usr/bin/python3", [script, site, "0"], {stdio: ["ignore", "pipe", "pipe"]});
+// Resolves with the server's address once it has said it listens; port 0
+// takes a free one.
+function startServer(script, site, port) {
+  const server = childProcess.spawn("/usr/bin/python3", [script, site, String(port)],
+                                    {stdio: ["ignore", "pipe", "pipe"]});
   server.stderr.on("data", () => {});  // its request log
   const address = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("the server did not start within 10 s")), 10000);
@@ -79,6 +83,21 @@ function refused(address) {
     request.on("error", () => resolve(true));
     request.setTimeout(5000, () => request.destroy());
   });
+}
+
+// The next build of the site: one file changed, and the service worker made
+// anew by the build's own script, from the files its old one lists.
+function nextBuild(args, site) {
+  fs.appendFileSync(path.join(site, "shell.css"), "/* the next build */\n");
+  const sw = path.join(site, "sw.js");
+  const listed = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(sw, "utf8"))[1]);
+  const files = listed.filter((file) => file !== "./").join(",");
+  childProcess.execFileSync(args.cmake, [`-DSITE=${site}`, `-DFILES=${files}`, `-DTEMPLATE=${args["sw-template"]}`,
+                                         `-DSW=${sw}`, "-P", args["sw-script"]]);
+}
+
+function cacheName(site) {
+  return /const CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 }
 
 const failures = [];
@@ -157,7 +176,11 @@ async function main() {
   const args = options();
   fs.mkdirSync(args.workdir, {recursive: true});
   const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
-  const {server, address} = startServer(args.server, args.site);
+  // A copy, which the update below changes.
+  const site = path.join(args.workdir, "site");
+  fs.rmSync(site, {recursive: true, force: true});
+  fs.cpSync(args.site, site, {recursive: true});
+  let {server, address} = startServer(args.server, site, 0);
   let browser;
   try {
     const url = await address;
@@ -263,6 +286,36 @@ async function main() {
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
     const seenOffline = await violations(page);
     check(seenOffline.length === 0, `no policy violations offline ${JSON.stringify(seenOffline)}`);
+
+    // The next build on the same address: the page's next load finds the new
+    // service worker, which takes over and leaves only its own cache.
+    const oldCache = cacheName(site);
+    nextBuild(args, site);
+    const newCache = cacheName(site);
+    check(newCache !== oldCache, `the next build's cache has a new name: ${newCache}`);
+    ({server, address} = startServer(args.server, site, new URL(url).port));
+    await address;
+    problems.length = 0;
+    await page.reload({waitUntil: "load", timeout: 30000});
+    let names = [];
+    try {
+      await page.waitForFunction(async (name) => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === name && navigator.serviceWorker.controller !== null;
+      }, {timeout: 20000, polling: 200}, newCache);
+    } catch {
+      // said below
+    }
+    names = await page.evaluate(() => caches.keys());
+    check(names.length === 1 && names[0] === newCache, `after the next build the caches are ${names}`);
+    await page.reload({waitUntil: "load", timeout: 30000});
+    const css = await page.evaluate(() => fetch("shell.css").then((answer) => answer.text()));
+    check(css.includes("the next build"), "the page gets the next build's files");
+    if (args.probe) {
+      const steps = await probeSteps(page);
+      check(steps === kProbeSteps, `after the next build, the probe ran: "${steps}"`);
+    }
+    check(problems.length === 0, `no errors after the next build ${JSON.stringify(problems)}`);
   } finally {
     if (browser) await browser.close();
     await stopServer(server);
