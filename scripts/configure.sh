@@ -12,7 +12,8 @@ mkdir -p "$dir"
 
 fresh=()
 cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
-if [ -n "${CXX:-}" ] && [ -n "$cached" ] && [ "$preset" != fuzz ]; then
+# The fuzz build names its compiler itself, the web build takes emscripten's.
+if [ -n "${CXX:-}" ] && [ -n "$cached" ] && [ "$preset" != fuzz ] && [ "$preset" != web ]; then
   read -r wanted _ <<<"$CXX"
   wanted=$(command -v "$wanted" || true)
   if [ -n "$wanted" ] && [ "$(realpath "$wanted")" != "$(realpath "$cached")" ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs and that are missing.
-# usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench|windows ...]   (default: run)
+# usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench|windows|web ...]   (default: run)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
@@ -21,6 +21,11 @@ for set in "${@:-run}"; do
     # The cross build for Windows and what its tests run it with.
     windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest nsis wine wine64 xvfb openbox
                         xdotool wmctrl imagemagick x11-utils python3 python3-gi) ;;
+    # The browser build: emscripten, node for its tests, npm for puppeteer-core
+    # and the two browsers that drives. A node from elsewhere (NodeSource)
+    # brings its own npm, which Debian's would conflict with.
+    web) packages+=(emscripten nodejs chromium firefox-esr python3)
+         command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "setup.sh: unknown package set '$set'" >&2; exit 2 ;;
   esac
 done

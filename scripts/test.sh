@@ -48,3 +48,8 @@ fi
 # The Windows program, cross-built and tested under wine; what its surface
 # must show comes from the Linux build's canvas.
 run_preset windows -DZEICHNEN_HOST_REPLAY="$here/build/$host/tools/raster-replay/raster-replay"
+
+# The browser build with emscripten: the plain tests under node, its canvas
+# against the Linux build's, and the site in headless chromium and firefox-esr.
+bash scripts/setup.sh web
+run_preset web -DZEICHNEN_HOST_REPLAY="$here/build/$host/tools/raster-replay/raster-replay"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -59,7 +60,8 @@ TEST(QuadrantPath, EveryRowOfSmallShapesMatchesTheLoop) {
       for (std::uint64_t j = 0; j < rows.size(); ++j) {
         auto entered = path.Enter(j);
         ASSERT_EQ(entered, walked) << Shape(std::uint64_t(a), std::uint64_t(b), j);
-        ASSERT_EQ(RowOf(path, entered, j), rows[j]) << Shape(std::uint64_t(a), std::uint64_t(b), j);
+        ASSERT_EQ(RowOf(path, entered, j), rows[static_cast<std::size_t>(j)])
+            << Shape(std::uint64_t(a), std::uint64_t(b), j);
         RowOf(path, walked, j);
       }
     }
@@ -84,7 +86,8 @@ TEST(QuadrantPath, RandomRowsOfLargerShapesMatchTheLoop) {
       auto jumped = path.Advance(Fast::Start(), 0, j);
       ASSERT_EQ(jumped, entered) << Shape(std::uint64_t(a), std::uint64_t(b), j);
       for (std::uint64_t r = j; r < std::min<std::uint64_t>(j + 3, rows.size()); ++r) {
-        ASSERT_EQ(RowOf(path, entered, r), rows[r]) << Shape(std::uint64_t(a), std::uint64_t(b), r);
+        ASSERT_EQ(RowOf(path, entered, r), rows[static_cast<std::size_t>(r)])
+            << Shape(std::uint64_t(a), std::uint64_t(b), r);
       }
     }
   }

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""The canvas of the Windows build draws what the Linux build's draws: the
-operations of the reference cases (every figure scene among them) replayed
-by both builds' raster-replay, picture by picture.
+"""The canvas of another build (Windows, the browser's WebAssembly) draws what
+the Linux build's draws: the operations of the reference cases (every figure
+scene among them) replayed by both builds' raster-replay, picture by picture.
 
-usage: same_surface.py --linux CMD --windows CMD CASES.txt...
+usage: same_surface.py --linux CMD (--windows CMD | --web CMD) CASES.txt...
 """
 
 import argparse
@@ -42,15 +42,18 @@ def pictures(command, text):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--linux", required=True)
-    p.add_argument("--windows", required=True)
+    other = p.add_mutually_exclusive_group(required=True)
+    other.add_argument("--windows")
+    other.add_argument("--web")
     p.add_argument("cases", nargs="+")
     args = p.parse_args()
+    build, command = ("Windows", args.windows) if args.windows else ("web", args.web)
     text, names = script(args.cases)
     linux = pictures(args.linux, text)
-    windows = pictures(args.windows, text)
-    if len(linux) != len(names) or len(windows) != len(names):
-        sys.exit(f"{len(names)} cases, but {len(linux)} Linux and {len(windows)} Windows pictures")
-    differ = [name for name, a, b in zip(names, linux, windows) if a != b]
+    theirs = pictures(command, text)
+    if len(linux) != len(names) or len(theirs) != len(names):
+        sys.exit(f"{len(names)} cases, but {len(linux)} Linux and {len(theirs)} {build} pictures")
+    differ = [name for name, a, b in zip(names, linux, theirs) if a != b]
     for name in differ[:10]:
         print("differs:", name, file=sys.stderr)
     if differ:

@@ -4,7 +4,8 @@
 # only printable ASCII lines.
 # Optional: LONG_LINE=<n> appends a malformed line of n bytes to the input;
 # OUTPUT=<file> sends stdout there instead (no output comparison);
-# MEMORY_KB=<n> runs the tool with at most n KiB of address space.
+# MEMORY_KB=<n> runs the tool with at most n KiB of address space;
+# EMULATOR=<program> runs the tool through it (node for the browser build).
 set(max_error_bytes 300)
 
 set(input ${INPUT})
@@ -16,7 +17,7 @@ if(DEFINED LONG_LINE)
   file(WRITE ${input} "${content}L ${digits}\n")
 endif()
 
-set(command ${TOOL})
+set(command ${EMULATOR} ${TOOL})
 if(DEFINED MEMORY_KB)
   set(command sh -c "ulimit -v ${MEMORY_KB} && exec \"$0\"" ${TOOL})
 endif()

@@ -1,0 +1,22 @@
+// The page's own script, run before the program's loader: it makes the site
+// work offline and prepares the module object that emscripten's loader
+// (zeichnen.js, loaded after this file by its own script tag) picks up.
+"use strict";
+
+// The program's files lie next to the page, whatever the page's address.
+var Module = {
+  locateFile: (path) => new URL(path, document.baseURI).href,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  // A program that cannot start or that aborts says so on the page as well as
+  // in the console, instead of leaving a blank page.
+  onAbort: (what) => {
+    console.error("Zeichnen:", what);
+    const main = document.getElementById("zeichnen");
+    if (main) main.textContent = "Das Programm ist abgebrochen: " + what;
+  },
+};
+
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("sw.js").catch((error) => console.error("Service worker:", error));
+}
