@@ -1,13 +1,9 @@
-#include "TImage.h"
+#include "ImageView.h"
 
-#include "Layout.h"
-#include "Win32Access.h"
-#include "Win32Convert.h"
-#include "Win32Form.h"
+#include "TBitmap.h"
+#include "WindowClass.h"
 
 namespace {
-
-constexpr wchar_t kImageClass[] = L"ZeichnenImage";
 
 // The window's own slots: the bitmap shown and the font it was given, as
 // every control keeps one (its user data holds the control's native part).
@@ -62,50 +58,20 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_GETFONT:
       return GetWindowLongPtrW(hwnd, kFontSlot);
+    // WM_GETOBJECT: the picture's own accessible object, with its description, would answer here.
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
-const wchar_t* ImageClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ImageProc;
-    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kImageClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  if (!registered) throw Win32Error("RegisterClassEx");
-  return kImageClass;
-}
-
 }  // namespace
 
-TImage::TImage(TForm& parent) : TControl(parent, NativeControl(parent, ImageClass(), 0)) {}
-
-TImage::~TImage() {
-  if (HWND view = WindowOf(*this); view && IsWindow(view)) SetWindowLongPtrW(view, kBitmapSlot, 0);
+const wchar_t* ImageViewClass() {
+  static WindowClass windowClass(L"Image", ImageProc, 0, 2 * sizeof(LONG_PTR));
+  return windowClass.Name();
 }
 
-int TImage::Width() const { return DevicePixels(impl().width, DpiOf(*impl().form) / 96.0); }
-
-int TImage::Height() const { return DevicePixels(impl().height, DpiOf(*impl().form) / 96.0); }
-
-void TImage::showBitmap() {
-  HWND view = WindowOf(*this);
-  SetWindowLongPtrW(view, kBitmapSlot, reinterpret_cast<LONG_PTR>(bitmap_.get()));
+void ShowBitmapIn(HWND view, const TBitmap* bitmap) {
+  SetWindowLongPtrW(view, kBitmapSlot, reinterpret_cast<LONG_PTR>(bitmap));
   InvalidateRect(view, nullptr, FALSE);
-  bitmap_->Canvas().OnChange = [view] { InvalidateRect(view, nullptr, FALSE); };
 }
-
-// The system's accessibility layer names a window after its text; the image
-// paints no text, so the name shows nowhere else.
-void TImage::SetAccessibleName(const std::string& name) { SetWindowTextUtf8(WindowOf(*this), name); }
-
-// A description reaches screen readers on Windows only through an IAccessible
-// of the control's own (oleacc), which this backend, on user32, gdi32 and
-// comctl32 alone, does not have: the picture is named but not described.
-void TImage::SetDescriptionProvider(std::function<std::string()>) {}
