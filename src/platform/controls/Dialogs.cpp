@@ -3,4 +3,6 @@
 #include "Native.h"
 #include "TApplication.h"
 
-void ShowMessage(const std::string& text) { native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::None); }
+void ShowMessage(const std::string& text) {
+  native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::None);
+}

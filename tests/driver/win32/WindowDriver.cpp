@@ -391,7 +391,7 @@ class NoWindowLeft : public ::testing::Environment {
     std::vector<std::string> windows;
     EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM list) -> BOOL {
       const std::wstring kind = ClassOf(w);
-      if (kind == WindowClass::NameOf(L"Form") || kind == L"#32770")
+      if (kind == ClassName(L"Form") || kind == L"#32770")
         reinterpret_cast<std::vector<std::string>*>(list)->push_back(FromWide(kind) + " '" + WindowText(w) + "'");
       return TRUE;
     }, reinterpret_cast<LPARAM>(&windows));

@@ -57,9 +57,7 @@ QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, 
       widget_ = item;
       break;
     }
-    case Kind::Image:
-      widget_ = new ImageView(&client);
-      break;
+    case Kind::Image: widget_ = new ImageView(&client); break;
   }
   widget_->setFocusPolicy(Qt::NoFocus);
   if (kind != Kind::RadioItem) widget_->show();  // an item shows with its frame
@@ -96,8 +94,6 @@ std::string QtControl::Text() const {
   return FromQString(widget_->accessibleName());
 }
 
-void QtControl::SetBounds(const native::Bounds& b) { widget_->setGeometry(b.left, b.top, b.width, b.height); }
-
 void QtControl::SetFont(const TFont& font) { ApplyFont(*widget_, font); }
 
 // Tab passes a radio item by, but a click or the arrow keys still focus it.
@@ -116,15 +112,11 @@ void QtControl::SetChecked(bool checked) {
   if (group) group->setExclusive(true);
 }
 
-bool QtControl::Checked() const { return static_cast<QAbstractButton*>(widget_.data())->isChecked(); }
-
 // As the label's buddy the control takes its accessible name from the
 // caption, and gets the labelled-by relation.
 void QtControl::SetLabelFor(native::Control* target) {
   static_cast<QLabel*>(widget_.data())->setBuddy(target ? static_cast<QtControl*>(target)->widget() : nullptr);
 }
-
-double QtControl::PixelRatio() const { return widget_->devicePixelRatioF(); }
 
 void QtControl::ShowBitmap(const TBitmap* bitmap) {
   if (ImageView* v = view()) v->setBitmap(bitmap);

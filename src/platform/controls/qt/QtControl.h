@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,13 +21,13 @@ class QtControl final : public native::Control {
 
   void SetText(const std::string& text) override;
   std::string Text() const override;
-  void SetBounds(const native::Bounds& bounds) override;
+  void SetBounds(const native::Bounds& b) override { widget_->setGeometry(b.left, b.top, b.width, b.height); }
   void SetFont(const TFont& font) override;
   void SetTabStop(bool tabStop) override;
   void SetChecked(bool checked) override;
-  bool Checked() const override;
+  bool Checked() const override { return static_cast<QAbstractButton*>(widget_.data())->isChecked(); }
   void SetLabelFor(native::Control* target) override;
-  double PixelRatio() const override;
+  double PixelRatio() const override { return widget_->devicePixelRatioF(); }
   void ShowBitmap(const TBitmap* bitmap) override;
   void BitmapChanged() override;
   void SetDescriptionProvider(std::function<std::string()> provider) override;

@@ -1,7 +1,6 @@
 #include "QtForm.h"
 
 #include <QCloseEvent>
-#include <QScrollArea>
 #include <algorithm>
 
 #include "QtControl.h"
@@ -62,13 +61,9 @@ QtForm::QtForm(native::FormEvents& events) : frame_(std::make_unique<FormFrame>(
   frame.setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-QtForm::~QtForm() = default;
-
 std::unique_ptr<native::Form> native::MakeForm(FormEvents& events, Application*) {
   return std::make_unique<QtForm>(events);
 }
-
-QWidget* QtForm::window() const { return frame_.get(); }
 
 std::unique_ptr<native::Control> QtForm::MakeControl(native::Kind kind, native::ControlEvents& events,
                                                      native::Control* frame) {
@@ -77,9 +72,9 @@ std::unique_ptr<native::Control> QtForm::MakeControl(native::Kind kind, native::
 
 void QtForm::SetCaption(const std::string& caption) { frame_->setWindowTitle(ToQString(caption)); }
 
-std::string QtForm::Caption() const { return FromQString(frame_->windowTitle()); }
-
-void QtForm::SetBounds(const native::Bounds& b) { frame_->keepOuterSize(QRect(b.left, b.top, b.width, b.height)); }
+void QtForm::SetBounds(const native::Bounds& b) {
+  static_cast<FormFrame&>(*frame_).keepOuterSize(QRect(b.left, b.top, b.width, b.height));
+}
 
 void QtForm::SetColor(TColor color) {
   for (QWidget* w : {static_cast<QWidget*>(frame_.get()), frame_->viewport(), client_}) {
@@ -97,8 +92,6 @@ void QtForm::Show() {
   frame_->show();
 }
 
-void QtForm::Hide() { frame_->hide(); }
-
 // Qt's chain holds the widgets that take the focus at all.
 void QtForm::SetTabOrder(const std::vector<native::Control*>& order) {
   std::vector<QWidget*> chain;
@@ -107,4 +100,6 @@ void QtForm::SetTabOrder(const std::vector<native::Control*>& order) {
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void QtForm::Focus(native::Control& control) { static_cast<QtControl&>(control).widget()->setFocus(Qt::TabFocusReason); }
+void QtForm::Focus(native::Control& control) {
+  static_cast<QtControl&>(control).widget()->setFocus(Qt::TabFocusReason);
+}

@@ -40,8 +40,13 @@ void FormLayout::UpdateScrollBars() {
     const int bar[2] = {SB_HORZ, SB_VERT};
     for (int i = 0; i < 2; ++i) {
       *position[i] = std::clamp(*position[i], 0L, std::max(0L, full[i] - visible[i]));
-      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(full[i]) - 1,
-                      static_cast<UINT>(std::max(0L, visible[i])), static_cast<int>(*position[i]), 0};
+      SCROLLINFO info{sizeof info,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      static_cast<int>(full[i]) - 1,
+                      static_cast<UINT>(std::max(0L, visible[i])),
+                      static_cast<int>(*position[i]),
+                      0};
       SetScrollInfo(form_, bar[i], &info, TRUE);
     }
   }
@@ -113,41 +118,30 @@ void FormLayout::ApplyFont(LayoutItem& item, const TFont& font) const {
 
 bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SIZE:
-      UpdateScrollBars();
-      return true;
+    case WM_SIZE: UpdateScrollBars(); return true;
     case WM_HSCROLL:
-    case WM_VSCROLL: {
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
       const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_ALL;
+      SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
       GetScrollInfo(form_, bar, &info);
       int position = info.nPos;
       const int line = DevicePixels(16, Ratio());
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: position -= line; break;
-        case SB_LINEDOWN: position += line; break;
-        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
-        case SB_TOP: position = info.nMin; break;
-        case SB_BOTTOM: position = info.nMax; break;
-        default: break;
-      }
-      position = std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
-      scrollTo(bar, position);
-      return true;
-    }
-    case WM_MOUSEWHEEL: {
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_ALL;
-      GetScrollInfo(form_, SB_VERT, &info);
-      const int step = DevicePixels(48, Ratio()) * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-      const int position = std::clamp(info.nPos - step, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
-      scrollTo(SB_VERT, position);
+      if (message == WM_MOUSEWHEEL)
+        position -= DevicePixels(48, Ratio()) * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      else
+        switch (LOWORD(wParam)) {
+          case SB_LINEUP: position -= line; break;
+          case SB_LINEDOWN: position += line; break;
+          case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+          case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+          case SB_THUMBTRACK:
+          case SB_THUMBPOSITION: position = info.nTrackPos; break;
+          case SB_TOP: position = info.nMin; break;
+          case SB_BOTTOM: position = info.nMax; break;
+          default: break;
+        }
+      scrollTo(bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
       return true;
     }
     case WM_DPICHANGED: {
@@ -162,7 +156,6 @@ bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScrollBars();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

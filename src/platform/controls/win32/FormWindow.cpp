@@ -15,10 +15,10 @@ Win32Control* ControlOf(HWND hwnd) { return reinterpret_cast<Win32Control*>(GetW
 // Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
 // form's background shows inside.
 FormWindow::FormWindow(native::FormEvents& events, HWND owner) : events_(events) {
-  static WindowClass windowClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW);
   brush_ = CreateSolidBrush(ToColorRef(color_));
-  CreateWindowExW(0, windowClass.Name(), L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), this);
+  CreateWindowExW(0, RegisteredClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW).c_str(), L"", WS_OVERLAPPEDWINDOW,
+                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
+                  this);
   if (!hwnd_) throw Win32Error("CreateWindowEx");
   layout_.Attach(hwnd_);
 }
@@ -51,7 +51,8 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       auto dc = reinterpret_cast<HDC>(wParam);
-      if (const Win32Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) SetTextColor(dc, ToColorRef(c->textColor()));
+      if (const Win32Control* c = ControlOf(reinterpret_cast<HWND>(lParam)))
+        SetTextColor(dc, ToColorRef(c->textColor()));
       SetBkColor(dc, ToColorRef(color_));
       SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<LRESULT>(brush_);
@@ -84,8 +85,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // What closing means is the shared form's to say; the window is not destroyed.
       events_.CloseRequested();
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -96,8 +96,6 @@ std::unique_ptr<native::Control> FormWindow::MakeControl(native::Kind kind, nati
 }
 
 void FormWindow::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
-
-std::string FormWindow::Caption() const { return WindowText(hwnd_); }
 
 void FormWindow::SetBounds(const native::Bounds& b) {
   const double ratio = layout_.Ratio();
@@ -117,8 +115,6 @@ void FormWindow::Show() {
   UpdateWindow(hwnd_);
   layout_.UpdateScrollBars();
 }
-
-void FormWindow::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 
 // Tab visits the children in their z-order, so the tab order becomes the
 // z-order; controls outside it come last.

@@ -6,6 +6,7 @@
 
 #include "FormLayout.h"
 #include "Native.h"
+#include "Win32Convert.h"
 
 // A native form on Win32: a top-level window, owned by the application's
 // window when there is one, whose client area holds the controls.
@@ -21,11 +22,11 @@ class FormWindow final : public native::Form {
   std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
                                                native::Control* frame) override;
   void SetCaption(const std::string& caption) override;
-  std::string Caption() const override;
+  std::string Caption() const override { return WindowText(hwnd_); }
   void SetBounds(const native::Bounds& bounds) override;
   void SetColor(TColor color) override;
   void Show() override;
-  void Hide() override;
+  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
 

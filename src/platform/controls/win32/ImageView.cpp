@@ -10,9 +10,7 @@ namespace {
 constexpr int kBitmapSlot = 0;
 constexpr int kFontSlot = sizeof(LONG_PTR);
 
-const TBitmap* BitmapOf(HWND hwnd) {
-  return reinterpret_cast<const TBitmap*>(GetWindowLongPtrW(hwnd, kBitmapSlot));
-}
+const TBitmap* BitmapOf(HWND hwnd) { return reinterpret_cast<const TBitmap*>(GetWindowLongPtrW(hwnd, kBitmapSlot)); }
 
 // Paints the bitmap 1:1 in device pixels, only the part to repaint. The
 // bitmap's pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
@@ -40,36 +38,26 @@ void Paint(HWND hwnd) {
   }
   // Outside the bitmap the form's colour shows, as around any control.
   HWND form = GetParent(hwnd);
-  auto brush = reinterpret_cast<HBRUSH>(SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                     reinterpret_cast<LPARAM>(hwnd)));
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   FillRect(dc, &ps.rcPaint, brush);
   EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers everything
-    case WM_SETFONT:
-      SetWindowLongPtrW(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrW(hwnd, kFontSlot);
+    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers everything
+    case WM_SETFONT: SetWindowLongPtrW(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam)); return 0;
+    case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontSlot);
     // WM_GETOBJECT: the picture's own accessible object, with its description, would answer here.
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
 }  // namespace
 
-const wchar_t* ImageViewClass() {
-  static WindowClass windowClass(L"Image", ImageProc, 0, 2 * sizeof(LONG_PTR));
-  return windowClass.Name();
-}
+std::wstring ImageViewClass() { return RegisteredClass(L"Image", ImageProc, 0, 2 * sizeof(LONG_PTR)); }
 
 void ShowBitmapIn(HWND view, const TBitmap* bitmap) {
   SetWindowLongPtrW(view, kBitmapSlot, reinterpret_cast<LONG_PTR>(bitmap));

@@ -17,6 +17,6 @@ bool HandleDialogKeys(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   wchar_t name[256] = {};
-  if (!root || !GetClassNameW(root, name, 256) || WindowClass::NameOf(L"Form") != name) return false;
+  if (!root || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return false;
   return IsDialogMessageW(root, &msg) != FALSE;
 }

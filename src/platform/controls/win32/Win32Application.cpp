@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "FormWindow.h"
@@ -17,18 +18,18 @@ namespace {
 class Win32Application final : public native::Application {
  public:
   Win32Application(const std::string& programName, native::ApplicationEvents& events) : events_(events) {
-    WindowClass::SetProgramName(programName);
+    SetClassPrefix(programName);
     // The manifest asks for this already; programs without it (the tests) ask here.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    static WindowClass windowClass(L"Application", Proc);
     // No caption and no size: nothing of it shows but its task bar button. It
     // sits at the screen's centre, where ownerless messages are centred too.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    window_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.Name(), L"", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                              0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    window_ = CreateWindowExW(WS_EX_APPWINDOW, RegisteredClass(L"Application", Proc).c_str(), L"",
+                              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
     if (!window_) throw Win32Error("CreateWindowEx");
   }
   ~Win32Application() override {
@@ -37,7 +38,7 @@ class Win32Application final : public native::Application {
 
   HWND window() const { return window_; }
 
-  void SetProgramName(const std::string& name) override { WindowClass::SetProgramName(name); }
+  void SetProgramName(const std::string& name) override { SetClassPrefix(name); }
   void SetTitle(const std::string& title) override { SetWindowTextUtf8(window_, title); }
   void SetMainForm(native::Form& form) override { mainForm_ = static_cast<FormWindow&>(form).hwnd(); }
 
@@ -80,8 +81,7 @@ class Win32Application final : public native::Application {
         // Closing the task bar button asks the application to close.
         events_.CloseRequested();
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

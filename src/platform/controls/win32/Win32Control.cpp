@@ -1,7 +1,6 @@
 #include "Win32Control.h"
 
 #include "ImageView.h"
-#include "Win32Convert.h"
 #include "Win32Error.h"
 
 using native::Kind;
@@ -9,7 +8,7 @@ using native::Kind;
 namespace {
 
 struct WindowKind {
-  const wchar_t* windowClass;
+  std::wstring windowClass;
   DWORD style;
   DWORD exStyle;
 };
@@ -31,11 +30,10 @@ WindowKind WindowKindOf(Kind kind, bool firstItem) {
 
 }  // namespace
 
-Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, FormLayout& layout,
-                           Win32Control* frame)
+Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, FormLayout& layout, Win32Control* frame)
     : kind_(kind), events_(events), layout_(layout), frame_(frame) {
   const WindowKind window = WindowKindOf(kind, frame && frame->item_.parts.empty());
-  item_.hwnd = CreateWindowExW(window.exStyle, window.windowClass, L"",
+  item_.hwnd = CreateWindowExW(window.exStyle, window.windowClass.c_str(), L"",
                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | window.style, 0, 0, 0, 0, form, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   if (!item_.hwnd) throw Win32Error("CreateWindowEx");
@@ -72,14 +70,10 @@ void Win32Control::SetText(const std::string& text) {
   if (item_.fitsText) layout_.Place(item_);
 }
 
-std::string Win32Control::Text() const { return WindowText(item_.hwnd); }
-
 void Win32Control::SetBounds(const native::Bounds& bounds) {
   item_.bounds = bounds;
   layout_.Place(item_);
 }
-
-void Win32Control::SetFont(const TFont& font) { layout_.ApplyFont(item_, font); }
 
 void Win32Control::SetTabStop(bool tabStop) {
   const LONG style = GetWindowLongW(item_.hwnd, GWL_STYLE);
@@ -101,13 +95,9 @@ void Win32Control::SetLabelFor(native::Control* target) {
     SetWindowPos(item_.hwnd, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-double Win32Control::PixelRatio() const { return layout_.Ratio(); }
-
 void Win32Control::ShowBitmap(const TBitmap* bitmap) {
   if (IsWindow(item_.hwnd)) ShowBitmapIn(item_.hwnd, bitmap);
 }
-
-void Win32Control::BitmapChanged() { InvalidateRect(item_.hwnd, nullptr, FALSE); }
 
 // A description reaches screen readers on Windows only through an
 // IAccessible of the control's own (oleacc), which the image does not have

@@ -8,6 +8,7 @@
 
 #include "FormLayout.h"
 #include "Native.h"
+#include "Win32Convert.h"
 
 // A native control on Win32: a child window of the form of its kind. A
 // radio item is a sibling of its frame (a group box passes no notifications
@@ -27,16 +28,16 @@ class Win32Control final : public native::Control {
   void Command(WORD code);
 
   void SetText(const std::string& text) override;
-  std::string Text() const override;
+  std::string Text() const override { return WindowText(item_.hwnd); }
   void SetBounds(const native::Bounds& bounds) override;
-  void SetFont(const TFont& font) override;
+  void SetFont(const TFont& font) override { layout_.ApplyFont(item_, font); }
   void SetTabStop(bool tabStop) override;
   void SetChecked(bool checked) override;
   bool Checked() const override;
   void SetLabelFor(native::Control* target) override;
-  double PixelRatio() const override;
+  double PixelRatio() const override { return layout_.Ratio(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged() override;
+  void BitmapChanged() override { InvalidateRect(item_.hwnd, nullptr, FALSE); }
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:
