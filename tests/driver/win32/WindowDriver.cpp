@@ -11,8 +11,7 @@
 #include "TApplication.h"
 #include "Win32Access.h"
 #include "Win32Convert.h"
-#include "MessagePump.h"
-#include "WindowClass.h"
+#include "WindowSystem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Win32Control.h"
 #include "Win32Convert.h"
 #include "Win32Error.h"
-#include "WindowClass.h"
+#include "WindowSystem.h"
 
 namespace {
 
@@ -29,13 +29,9 @@ FormWindow::~FormWindow() {
 }
 
 LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = WindowObject<FormWindow>(hwnd, message, lParam);
   if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  form->hwnd_ = hwnd;
   return form->handle(message, wParam, lParam);
 }
 

@@ -3,11 +3,10 @@
 #include <commctrl.h>
 
 #include "FormWindow.h"
-#include "MessagePump.h"
 #include "Native.h"
 #include "Win32Convert.h"
 #include "Win32Error.h"
-#include "WindowClass.h"
+#include "WindowSystem.h"
 
 namespace {
 
@@ -53,27 +52,22 @@ class Win32Application final : public native::Application {
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      auto* self = static_cast<Win32Application*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32Application*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowObject<Win32Application>(hwnd, message, lParam);
     if (self && self->handle(message, wParam)) return 0;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 
   // True when the message is handled.
   bool handle(UINT message, WPARAM wParam) {
-    HWND form = mainForm_;
     switch (message) {
       case WM_SYSCOMMAND:
         // The task bar button restores the application and its main form with it.
-        if ((wParam & 0xFFF0) == SC_RESTORE && form && IsIconic(form)) ShowWindow(form, SW_RESTORE);
+        if ((wParam & 0xFFF0) == SC_RESTORE && mainForm_ && IsIconic(mainForm_)) ShowWindow(mainForm_, SW_RESTORE);
         return false;
       case WM_SETFOCUS:
         // The keyboard belongs to the main form, unless a message has disabled it.
-        if (form && IsWindowVisible(form) && IsWindowEnabled(form) && !IsIconic(form)) {
-          SetActiveWindow(form);
+        if (mainForm_ && IsWindowVisible(mainForm_) && IsWindowEnabled(mainForm_) && !IsIconic(mainForm_)) {
+          SetActiveWindow(mainForm_);
           return true;
         }
         return false;

@@ -1,6 +1,5 @@
 #include "Win32Control.h"
 
-#include "ImageView.h"
 #include "Win32Error.h"
 
 using native::Kind;
@@ -25,7 +24,7 @@ WindowKind WindowKindOf(Kind kind, bool firstItem) {
     case Kind::RadioItem: return {L"BUTTON", BS_AUTORADIOBUTTON | (firstItem ? WS_GROUP : 0u), 0};
     case Kind::Image: break;
   }
-  return {ImageViewClass(), 0, 0};
+  return {ImageView::WindowClass(), 0, 0};
 }
 
 }  // namespace
@@ -41,6 +40,7 @@ Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, 
   // Without a limit of its own an edit control stops at 32767 characters.
   if (kind == Kind::Edit) SendMessageW(item_.hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   item_.fitsText = kind == Kind::Label;
+  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(item_.hwnd);
   layout_.Add(item_);
   if (!frame_) return;
   // New children come last in the z-order: the frame moves after its new item.
@@ -96,10 +96,9 @@ void Win32Control::SetLabelFor(native::Control* target) {
 }
 
 void Win32Control::ShowBitmap(const TBitmap* bitmap) {
-  if (IsWindow(item_.hwnd)) ShowBitmapIn(item_.hwnd, bitmap);
+  if (IsWindow(item_.hwnd)) view_->ShowBitmap(bitmap);
 }
 
-// A description reaches screen readers on Windows only through an
-// IAccessible of the control's own (oleacc), which the image does not have
-// yet: the picture is named but not described.
-void Win32Control::SetDescriptionProvider(std::function<std::string()> provider) { describe_ = std::move(provider); }
+void Win32Control::SetDescriptionProvider(std::function<std::string()> provider) {
+  view_->SetDescriptionProvider(std::move(provider));
+}

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FormLayout.h"
+#include "ImageView.h"
 #include "Native.h"
 #include "Win32Convert.h"
 
@@ -46,6 +48,5 @@ class Win32Control final : public native::Control {
   FormLayout& layout_;
   Win32Control* frame_;
   LayoutItem item_;
-  // What the image shows, for an accessible object of its own once it has one.
-  std::function<std::string()> describe_;
+  std::unique_ptr<ImageView> view_;  // an image's
 };

@@ -1,4 +1,4 @@
-#include "WindowClass.h"
+#include "WindowSystem.h"
 
 #include "Win32Convert.h"
 #include "Win32Error.h"
@@ -42,4 +42,21 @@ std::wstring RegisteredClass(const wchar_t* role, WNDPROC proc, UINT style, int 
   wc.lpszClassName = name.c_str();
   if (!RegisterClassExW(&wc)) throw Win32Error("RegisterClassEx");
   return name;
+}
+
+void RunMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (HandleDialogKeys(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool HandleDialogKeys(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  wchar_t name[256] = {};
+  if (!root || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
 }
