@@ -28,7 +28,15 @@ std::string ColourText(std::uint32_t colour) {
   return text;
 }
 
-std::string PointText(Int128 x, Int128 y) { return "(" + DecimalText(x) + ", " + DecimalText(y) + ")"; }
+// Appended piece by piece: "(" + std::string&& trips g++ 12's false -Wrestrict.
+std::string PointText(Int128 x, Int128 y) {
+  std::string text = "(";
+  text += DecimalText(x);
+  text += ", ";
+  text += DecimalText(y);
+  text += ")";
+  return text;
+}
 
 std::string LineShapeFault(const Image& painted, std::uint32_t unpainted, TPoint from, TPoint to, TColor pen) {
   const Int128 dx = Int128{to.X} - from.X;
