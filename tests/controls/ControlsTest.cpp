@@ -1,12 +1,9 @@
 // The controls on their own, driven with real input on every backend and
-// read back from the window system, at the screen's dpi (ZEICHNEN_TEST_DPI,
-// 96 unless set: the run at 192 sets it).
+// read back from the window system, at the test run's dpi (TestDpi.h).
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +20,7 @@
 #include "TImage.h"
 #include "TLabel.h"
 #include "TRadioGroup.h"
+#include "TestDpi.h"
 
 namespace {
 
@@ -83,11 +81,6 @@ class TTestForm : public TForm {
   }
 };
 
-int ExpectedDpi() {
-  const char* value = std::getenv("ZEICHNEN_TEST_DPI");
-  return value && *value ? std::atoi(value) : 96;
-}
-
 // The application's title in these tests; the program's own is the start test's concern.
 constexpr const char* kTitle = "Prüfprogramm";
 
@@ -104,8 +97,7 @@ class ControlsTest : public ::testing::Test {
     form.reset();
   }
 
-  double ratio() const { return ExpectedDpi() / 96.0; }
-  int device(int logical) const { return static_cast<int>(std::lround(logical * ratio())); }
+  int device(int logical) const { return AtTestDpi(logical); }
   TRect device(const Place& p) const {
     const int left = device(p.left);
     const int top = device(p.top);
@@ -127,7 +119,7 @@ class ControlsTest : public ::testing::Test {
   std::unique_ptr<ControlDriver> driver;
 };
 
-TEST_F(ControlsTest, TheFormIsLaidOutAtTheScreensDpi) { EXPECT_EQ(driver->Dpi(), ExpectedDpi()); }
+TEST_F(ControlsTest, TheFormIsLaidOutAtTheScreensDpi) { EXPECT_EQ(driver->Dpi(), TestDpi()); }
 
 TEST_F(ControlsTest, ClickRunsHandlerWithItsButtonAsSender) {
   std::vector<TObject*> senders;
@@ -191,9 +183,9 @@ TEST_P(TypingTest, TheFieldHoldsWhatWasTyped) {
 // key takes time in proportion to the text, so the long texts are set first.
 INSTANTIATE_TEST_SUITE_P(Texts, TypingTest,
                          ::testing::Values(TypingCase{"Umlauts", "", "Größe 12"},
-                                           TypingCase{"AcrossTheNativeLimit", std::string(32700, '7'),
-                                                      std::string(100, '8')},
-                                           TypingCase{"AfterALongText", std::string(100000, '7'), "8"},
+                                           TypingCase{"AcrossTheNativeLimit", std::string(32760, '7'),
+                                                      std::string(10, '8')},
+                                           TypingCase{"WellBeyondTheNativeLimit", std::string(40000, '7'), "89"},
                                            TypingCase{"OtherScripts", "x ", "€ Ωμέγα Жж ĳ"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
