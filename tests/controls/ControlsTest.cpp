@@ -165,7 +165,7 @@ void PrintTo(const TypingCase& row, std::ostream* os) { *os << row.name; }
 
 class TypingTest : public ControlsTest, public ::testing::WithParamInterface<TypingCase> {};
 
-TEST_P(TypingTest, TheFieldHoldsWhatWasTyped) {
+TEST_P(TypingTest, HoldsWhatWasTyped) {
   const TypingCase& row = GetParam();
   form->edit->SetText(row.before);
   driver->Click(*form->edit);
@@ -507,17 +507,17 @@ TEST(ApplicationTest, CreateEventRunsOnceAndClosingTheMainFormEndsRun) {
   std::vector<std::string> done;
   second->button->OnClick = [&](TObject*) { throw Exception("daneben"); };
   form->button->OnClick = [&](TObject*) {
-    done.push_back("closed main");
+    done.emplace_back("closed main");
     form->Close();
   };
   bool timedOut = false;
   driver.Post([&] {
     second->Show();
     driver.Click(*second->button);
-    done.push_back("threw");
+    done.emplace_back("threw");
     second->Close();
     driver.Post([&] {
-      done.push_back("after the other form closed");
+      done.emplace_back("after the other form closed");
       driver.Click(*form->button);
     });
   });
