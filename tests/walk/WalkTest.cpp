@@ -307,7 +307,10 @@ std::string Report(const std::vector<Step>& walk, const Shrunk& shrunk) {
 // How to walk the shrunk list alone, in a fresh process.
 std::string Alone(std::uint64_t seed, std::size_t count, const Shrunk& shrunk) {
   std::string numbers;
-  for (const std::size_t i : shrunk.steps) numbers += (numbers.empty() ? "" : ",") + std::to_string(i + 1);
+  for (const std::size_t i : shrunk.steps) {
+    if (!numbers.empty()) numbers += ',';
+    numbers += std::to_string(i + 1);
+  }
   return "Alone: ZEICHNEN_WALK_SEED=" + std::to_string(seed) + " ZEICHNEN_WALK_STEPS=" + std::to_string(count) +
          " ZEICHNEN_WALK_ONLY=" + numbers + " walk_test --gtest_filter=WalkTest.*\n";
 }
