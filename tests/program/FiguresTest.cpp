@@ -8,8 +8,8 @@
 #include "Dreieck.h"
 #include "Kreis.h"
 #include "Quadrat.h"
-#include "RasterScript.h"
 #include "Rechteck.h"
+#include "RasterScript.h"
 #include "TForm.h"
 #include "TImage.h"
 #include "TestDpi.h"
@@ -38,57 +38,39 @@ constexpr std::int32_t kMax = 2147483647;
 constexpr std::int32_t kMin = -2147483647 - 1;
 
 const FigureCase kFigures[] = {
-    {"RechteckClockwiseFromTopLeft",
-     [] { return std::make_unique<Rechteck>(10, 20, 100, 50); },
+    {"RechteckClockwiseFromTopLeft", [] { return std::make_unique<Rechteck>(10, 20, 100, 50); },
      {M(10, 20), L(110, 20), L(110, 70), L(10, 70), L(10, 20)}},
-    {"QuadratIsRechteckWithHoeheBreite",
-     [] { return std::make_unique<Quadrat>(30, 40, 77); },
+    {"QuadratIsRechteckWithHoeheBreite", [] { return std::make_unique<Quadrat>(30, 40, 77); },
      {M(30, 40), L(107, 40), L(107, 117), L(30, 117), L(30, 40)}},
     {"KreisBoxFollowsXThenY", [] { return std::make_unique<Kreis>(10, 20, 100); }, {E(10, 20, 110, 120)}},
     {"KreisBoxSwapped", [] { return std::make_unique<Kreis>(20, 10, 100); }, {E(20, 10, 120, 110)}},
-    {"DreieckApexTruncatesHalf",
-     [] { return std::make_unique<Dreieck>(10, 20, 101, 50); },
+    {"DreieckApexTruncatesHalf", [] { return std::make_unique<Dreieck>(10, 20, 101, 50); },
      {M(111, 70), L(10, 70), L(60, 20), L(111, 70)}},
     // -0.5 goes to 0, where rounding down would put the apex off the surface at -1.
-    {"DreieckApexTowardZeroNotDown",
-     [] { return std::make_unique<Dreieck>(-7, 10, 13, 30); },
+    {"DreieckApexTowardZeroNotDown", [] { return std::make_unique<Dreieck>(-7, 10, 13, 30); },
      {M(6, 40), L(-7, 40), L(0, 10), L(6, 40)}},
-    {"DreieckNegativeHoeheBaseAboveApex",
-     [] { return std::make_unique<Dreieck>(100, 200, 60, -80); },
+    {"DreieckNegativeHoeheBaseAboveApex", [] { return std::make_unique<Dreieck>(100, 200, 60, -80); },
      {M(160, 120), L(100, 120), L(130, 200), L(160, 120)}},
-    {"RechteckNegativeBreiteExtendsLeft",
-     [] { return std::make_unique<Rechteck>(300, 100, -120, 40); },
+    {"RechteckNegativeBreiteExtendsLeft", [] { return std::make_unique<Rechteck>(300, 100, -120, 40); },
      {M(300, 100), L(180, 100), L(180, 140), L(300, 140), L(300, 100)}},
-    {"RechteckHoeheMinusOne",
-     [] { return std::make_unique<Rechteck>(50, 50, 20, -1); },
+    {"RechteckHoeheMinusOne", [] { return std::make_unique<Rechteck>(50, 50, 20, -1); },
      {M(50, 50), L(70, 50), L(70, 49), L(50, 49), L(50, 50)}},
     {"KreisBreiteZeroDrawsNothing", [] { return std::make_unique<Kreis>(50, 50, 0); }, {E(50, 50, 50, 50)}},
-    {"RechteckZeroSizeDrawsNothing",
-     [] { return std::make_unique<Rechteck>(50, 50, 0, 0); },
+    {"RechteckZeroSizeDrawsNothing", [] { return std::make_unique<Rechteck>(50, 50, 0, 0); },
      {M(50, 50), L(50, 50), L(50, 50), L(50, 50), L(50, 50)}},
     // Without exact sums these would wrap to the far left and cross the surface.
-    {"RechteckAtFarRightStaysOffSurface",
-     [] { return std::make_unique<Rechteck>(kMax, 10, 1, 300); },
+    {"RechteckAtFarRightStaysOffSurface", [] { return std::make_unique<Rechteck>(kMax, 10, 1, 300); },
      {M(kMax, 10), L(std::int64_t{kMax} + 1, 10), L(std::int64_t{kMax} + 1, 310), L(kMax, 310), L(kMax, 10)}},
-    {"KreisHugeDoesNotWrap",
-     [] { return std::make_unique<Kreis>(kMax, kMax, kMax); },
+    {"KreisHugeDoesNotWrap", [] { return std::make_unique<Kreis>(kMax, kMax, kMax); },
      {E(kMax, kMax, 2 * std::int64_t{kMax}, 2 * std::int64_t{kMax})}},
-    {"DreieckFromFarLeftStaysLeftOfSurface",
-     [] { return std::make_unique<Dreieck>(kMin, 100, kMax, 200); },
+    {"DreieckFromFarLeftStaysLeftOfSurface", [] { return std::make_unique<Dreieck>(kMin, 100, kMax, 200); },
      {M(-1, 300), L(kMin, 300), L(-1073741824, 100), L(-1, 300)}},
-    {
-        "QuadratFromFarLeftEndsLeftOfSurface",
-        [] { return std::make_unique<Quadrat>(kMin, 10, kMax); },
-        {M(kMin, 10), L(-1, 10), L(-1, std::int64_t{10} + kMax), L(kMin, std::int64_t{10} + kMax), L(kMin, 10)},
-    },
-    {"KreisHugeArcCrossesSurface",
-     [] { return std::make_unique<Kreis>(-2147483100, -1073741500, kMax); },
+    {"QuadratFromFarLeftEndsLeftOfSurface", [] { return std::make_unique<Quadrat>(kMin, 10, kMax); },
+     {M(kMin, 10), L(-1, 10), L(-1, std::int64_t{10} + kMax), L(kMin, std::int64_t{10} + kMax), L(kMin, 10)},},
+    {"KreisHugeArcCrossesSurface", [] { return std::make_unique<Kreis>(-2147483100, -1073741500, kMax); },
      {E(-2147483100, -1073741500, 547, std::int64_t{-1073741500} + kMax)}},
-    {
-        "RechteckLongTopEdgeAcrossSurface",
-        [] { return std::make_unique<Rechteck>(-1000, 5, kMax, 50); },
-        {M(-1000, 5), L(std::int64_t{kMax} - 1000, 5), L(std::int64_t{kMax} - 1000, 55), L(-1000, 55), L(-1000, 5)},
-    },
+    {"RechteckLongTopEdgeAcrossSurface", [] { return std::make_unique<Rechteck>(-1000, 5, kMax, 50); },
+     {M(-1000, 5), L(std::int64_t{kMax} - 1000, 5), L(std::int64_t{kMax} - 1000, 55), L(-1000, 55), L(-1000, 5)},},
 };
 
 class FiguresTest : public ::testing::TestWithParam<FigureCase> {};
