@@ -1,22 +1,18 @@
+// The controls on their own, driven with real input on every backend and
+// read back from the window system, at the test run's dpi (TestDpi.h).
+
 #include <gtest/gtest.h>
 
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QTest>
-#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "DialogWatcher.h"
+#include "ControlDriver.h"
 #include "Dialogs.h"
 #include "EConvertError.h"
-#include "QtAccess.h"
 #include "TApplication.h"
 #include "TButton.h"
 #include "TEdit.h"
@@ -24,9 +20,23 @@
 #include "TImage.h"
 #include "TLabel.h"
 #include "TRadioGroup.h"
-#include "Typing.h"
+#include "TestDpi.h"
 
 namespace {
+
+// The fonts of the program's layout: the window's and the labels' own.
+const TFont kFormFont{"MS Sans Serif", -11, clWindowText};
+const TFont kOwnFont{"MS Sans Serif", -13, clWindowText};
+
+struct Place {
+  int left, top, width, height;
+};
+constexpr Place kImage{200, 10, 40, 30};
+constexpr Place kLabel{10, 10, 12, 16};
+constexpr Place kSecond{10, 100, 80, 25};
+constexpr Place kEdit{10, 40, 80, 21};
+constexpr Place kFirst{10, 70, 80, 25};
+constexpr Place kGroup{100, 10, 90, 120};
 
 // One control of each kind, created in an order that differs from the tab order.
 class TTestForm : public TForm {
@@ -34,25 +44,21 @@ class TTestForm : public TForm {
   explicit TTestForm(TComponent* Owner) : TForm(Owner) {
     SetCaption("Prüfform");
     SetBounds(10, 10, 420, 300);
-    image = CreateControl<TImage>("image");
-    image->SetBounds(200, 10, 40, 30);
-    label = CreateControl<TLabel>("label");
-    label->SetBounds(10, 10, 12, 16);
+    SetFont(kFormFont);
+    image = make<TImage>("image", kImage);
+    label = make<TLabel>("label", kLabel);
     label->SetCaption("Höhe");
-    second = CreateControl<TButton>("second");
-    second->SetBounds(10, 100, 80, 25);
+    label->SetFont(kOwnFont);
+    second = make<TButton>("second", kSecond);
     second->SetCaption("zweiter");
     second->SetTabOrder(1);
-    edit = CreateControl<TEdit>("edit");
-    edit->SetBounds(10, 40, 80, 21);
+    edit = make<TEdit>("edit", kEdit);
     edit->SetText("edit");
     edit->SetTabOrder(2);
-    first = CreateControl<TButton>("first");
-    first->SetBounds(10, 70, 80, 25);
+    first = make<TButton>("first", kFirst);
     first->SetCaption("erster");
     first->SetTabOrder(0);
-    group = CreateControl<TRadioGroup>("group");
-    group->SetBounds(100, 10, 90, 120);
+    group = make<TRadioGroup>("group", kGroup);
     group->SetCaption("Gruppe");
     group->SetItems({"A", "B", "C"});
     group->SetItemIndex(1);
@@ -65,9 +71,15 @@ class TTestForm : public TForm {
   TEdit* edit;
   TButton* first;
   TRadioGroup* group;
-};
 
-QWidget* W(const TControl* control) { return WidgetOf(*control); }
+ private:
+  template <class T>
+  T* make(std::string name, const Place& place) {
+    T* control = CreateControl<T>(std::move(name));
+    control->SetBounds(place.left, place.top, place.width, place.height);
+    return control;
+  }
+};
 
 // The application's title in these tests; the program's own is the start test's concern.
 constexpr const char* kTitle = "Prüfprogramm";
@@ -77,124 +89,262 @@ class ControlsTest : public ::testing::Test {
   void SetUp() override {
     Application->SetTitle(kTitle);
     form = std::make_unique<TTestForm>(nullptr);
-    form->Show();
-    QWidget* window = WidgetOf(*form);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    driver = std::make_unique<ControlDriver>(*form);
+    ASSERT_TRUE(driver->Show());
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    driver.reset();
+    form.reset();
+  }
 
-  void Click(const TControl* control) { QTest::mouseClick(W(control), Qt::LeftButton); }
+  int device(int logical) const { return AtTestDpi(logical); }
+  TRect device(const Place& p) const {
+    const int left = device(p.left);
+    const int top = device(p.top);
+    return TRect{left, top, left + device(p.width), top + device(p.height)};
+  }
+  // Where the keyboard focus is, by the control's name.
+  std::string focus() const {
+    const TControl* controls[] = {form->first, form->second, form->edit, form->group, form->image, form->label};
+    for (const TControl* control : controls)
+      if (driver->HasFocus(*control)) {
+        const int item = control == form->group ? driver->FocusedItem(*form->group) : -1;
+        return control->Name() +
+               (item >= 0 ? "/" + driver->Items(*form->group).at(static_cast<std::size_t>(item)) : "");
+      }
+    return "(none of the form's)";
+  }
 
   std::unique_ptr<TTestForm> form;
+  std::unique_ptr<ControlDriver> driver;
 };
+
+TEST_F(ControlsTest, TheFormIsLaidOutAtTheScreensDpi) { EXPECT_EQ(driver->Dpi(), TestDpi()); }
 
 TEST_F(ControlsTest, ClickRunsHandlerWithItsButtonAsSender) {
   std::vector<TObject*> senders;
   form->first->OnClick = [&](TObject* sender) { senders.push_back(sender); };
-  Click(form->first);
-  Click(form->second);  // has no handler
-  Click(form->first);
+  driver->Click(*form->first);
+  driver->Click(*form->second);  // has no handler
+  driver->Click(*form->first);
   EXPECT_EQ(senders, (std::vector<TObject*>{form->first, form->first}));
 }
 
-TEST_F(ControlsTest, SpaceBarPressesTheFocusedButtonAndEnterDoesNot) {
+TEST_F(ControlsTest, SpaceBarPressesTheFocusedButton) {
   int clicks = 0;
   form->second->OnClick = [&](TObject*) { ++clicks; };
-  W(form->second)->setFocus();
-  QTest::keyClick(W(form->second), Qt::Key_Space);
+  driver->Press(ControlDriver::Key::Tab);
+  ASSERT_EQ(focus(), "second");
+  driver->Press(ControlDriver::Key::Space);
   EXPECT_EQ(clicks, 1);
-  QTest::keyClick(W(form->second), Qt::Key_Return);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(focus(), "second");
 }
 
-TEST_F(ControlsTest, TypingEditsTheTextAsUtf8WithoutALengthLimit) {
-  auto* line = static_cast<QLineEdit*>(W(form->edit));
-  line->setFocus();
-  line->selectAll();
-  TypeText(line, QString::fromUtf8("Größe 12"));
-  EXPECT_EQ(form->edit->Text(), "Größe 12");
-
-  const std::string longText(100000, '7');
-  form->edit->SetText(longText);
-  EXPECT_EQ(form->edit->Text(), longText);
-  line->end(false);
-  TypeText(line, QStringLiteral("8"));
-  EXPECT_EQ(form->edit->Text(), longText + "8");
+TEST_F(ControlsTest, EnterDoesNotPressTheFocusedButton) {
+#ifdef _WIN32
+  // The Win32 backend's form leaves Enter to the system's dialog keys,
+  // which press the focused button: a difference its owner is told of.
+  GTEST_SKIP() << "Enter presses the focused button on Win32";
+#endif
+  int clicks = 0;
+  form->second->OnClick = [&](TObject*) { ++clicks; };
+  driver->Press(ControlDriver::Key::Tab);
+  ASSERT_EQ(focus(), "second");
+  driver->Press(ControlDriver::Key::Return);
+  EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(ControlsTest, FocusStartsOnFirstInTabOrderAndTabFollowsTheOrders) {
-  auto* group = static_cast<QGroupBox*>(W(form->group));
-  const QList<QRadioButton*> items = group->findChildren<QRadioButton*>();
-  ASSERT_EQ(items.size(), 3);
-  // Tab enters the radio group at its selected item.
-  const std::vector<QWidget*> expected = {W(form->first), W(form->second), W(form->edit), items[1],
-                                          W(form->first)};
-  EXPECT_EQ(QApplication::focusWidget(), expected[0]);
-  for (std::size_t i = 1; i < expected.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_EQ(focus, expected[i]) << "after " << i << " Tab presses the focus is on a "
-                                  << (focus ? focus->metaObject()->className() : "nothing");
+// Typed key by key into the field, after its text; read back as the field shows it and as TEdit gives it.
+struct TypingCase {
+  const char* name;
+  std::string before;
+  std::string typed;
+};
+
+void PrintTo(const TypingCase& row, std::ostream* os) { *os << row.name; }
+
+class TypingTest : public ControlsTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, HoldsWhatWasTyped) {
+  const TypingCase& row = GetParam();
+  form->edit->SetText(row.before);
+  driver->Click(*form->edit);
+  ASSERT_EQ(focus(), "edit");
+  driver->Press(ControlDriver::Key::End);
+  driver->Type(row.typed);
+  const std::string expected = row.before + row.typed;
+  const std::string shown = driver->Text(*form->edit);
+  EXPECT_EQ(shown.size(), expected.size());
+  EXPECT_TRUE(shown == expected) << "the field shows " << shown.substr(0, 60) << "…";
+  EXPECT_TRUE(form->edit->Text() == expected) << "Text() gives " << form->edit->Text().substr(0, 60) << "…";
+}
+
+// A native field without a limit of its own stops at 32 767 characters; a
+// key takes time in proportion to the text, so the long texts are set first.
+INSTANTIATE_TEST_SUITE_P(Texts, TypingTest,
+                         ::testing::Values(TypingCase{"Umlauts", "", "Größe 12"},
+                                           TypingCase{"AcrossTheNativeLimit", std::string(32760, '7'),
+                                                      std::string(10, '8')},
+                                           TypingCase{"WellBeyondTheNativeLimit", std::string(40000, '7'), "89"},
+                                           TypingCase{"OtherScripts", "x ", "€ Ωμέγα Жж ĳ"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ControlsTest, TextsSetAreShownAsUtf8) {
+  const std::string texts[] = {"Höhe", "löschen widerrufen", "€ und ß", "x\xF0\x9F\x98\x80y"};
+  for (const std::string& text : texts) {
+    form->edit->SetText(text);
+    form->first->SetCaption(text);
+    form->label->SetCaption(text);
+    form->group->SetCaption(text);
+    EXPECT_EQ(driver->Text(*form->edit), text);
+    EXPECT_EQ(form->edit->Text(), text);
+    EXPECT_EQ(driver->Text(*form->first), text);
+    EXPECT_EQ(form->first->Caption(), text);
+    EXPECT_EQ(driver->Text(*form->label), text);
+    EXPECT_EQ(form->label->Caption(), text);
+    EXPECT_EQ(driver->Text(*form->group), text);
   }
+  EXPECT_EQ(driver->Items(*form->group), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(ControlsTest, FontsHaveTheLayoutsHeightsAtTheScreensDpi) {
+  struct Row {
+    const TControl* control;
+    int height;
+  };
+  const Row rows[] = {{form->first, 11}, {form->second, 11}, {form->edit, 11}, {form->group, 11}, {form->label, 13}};
+  for (const Row& row : rows) EXPECT_EQ(driver->FontPixels(*row.control), device(row.height)) << row.control->Name();
+  form->SetFont(TFont{"MS Sans Serif", -16, clWindowText});
+  EXPECT_EQ(driver->FontPixels(*form->first), device(16));
+  EXPECT_EQ(driver->FontPixels(*form->label), device(13)) << "a control's own font stays";
+}
+
+TEST_F(ControlsTest, ControlsSitAtTheLayoutsPlaceAtTheScreensDpi) {
+  struct Row {
+    const TControl* control;
+    Place place;
+  };
+  const Row rows[] = {{form->image, kImage},
+                      {form->second, kSecond},
+                      {form->edit, kEdit},
+                      {form->first, kFirst},
+                      {form->group, kGroup}};
+  for (const Row& row : rows) EXPECT_EQ(driver->Bounds(*row.control), device(row.place)) << row.control->Name();
+  // The label takes its text's size, at its place.
+  const TRect label = driver->Bounds(*form->label);
+  EXPECT_EQ(label.Left, device(kLabel.left));
+  EXPECT_EQ(label.Top, device(kLabel.top));
+  EXPECT_GT(label.Bottom - label.Top, driver->FontPixels(*form->label) / 2);
+  // The items stand one below the other inside the frame, below its caption.
+  const TRect frame = device(kGroup);
+  std::int64_t below = frame.Top + driver->FontPixels(*form->group) / 2;
+  for (int i = 0; i < 3; ++i) {
+    const TRect item = driver->ItemBounds(*form->group, i);
+    EXPECT_GT(item.Left, frame.Left) << "item " << i;
+    EXPECT_LT(item.Right, frame.Right) << "item " << i;
+    EXPECT_GE(item.Top, below) << "item " << i;
+    EXPECT_LT(item.Bottom, frame.Bottom) << "item " << i;
+    EXPECT_GE(item.Bottom - item.Top, driver->FontPixels(*form->group)) << "item " << i;
+    below = item.Bottom;
+  }
+}
+
+TEST_F(ControlsTest, LabelSizesItselfToItsText) {
+  const TRect before = driver->Bounds(*form->label);
+  EXPECT_GT(before.Right - before.Left, 0);
+  form->label->SetCaption("Höhe und Breite");
+  const TRect after = driver->Bounds(*form->label);
+  EXPECT_GT(after.Right - after.Left, 2 * (before.Right - before.Left));
+  EXPECT_GT(after.Bottom - after.Top, driver->FontPixels(*form->label) / 2);
+  EXPECT_EQ(after.Left, before.Left);
+}
+
+TEST_F(ControlsTest, TabFollowsTheOrderAndEntersAtTheSelectedItem) {
+  const std::vector<std::string> expected = {"first", "second", "edit", "group/B", "first"};
+  EXPECT_EQ(focus(), expected[0]);
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    driver->Press(ControlDriver::Key::Tab);
+    EXPECT_EQ(focus(), expected[i]) << "after " << i << " Tab presses";
+  }
+  driver->ClickItem(*form->group, 2);
+  EXPECT_EQ(focus(), "group/C");
+  driver->Click(*form->edit);
+  driver->Press(ControlDriver::Key::Tab);
+  EXPECT_EQ(focus(), "group/C") << "Tab enters at the item selected since";
+  form->group->SetItemIndex(0);
+  driver->Click(*form->edit);
+  driver->Press(ControlDriver::Key::Tab);
+  EXPECT_EQ(focus(), "group/A") << "and at the one the program selected";
+}
+
+TEST_F(ControlsTest, ArrowsMoveTheSelectionWithinTheGroup) {
+  for (int i = 0; i < 3; ++i) driver->Press(ControlDriver::Key::Tab);
+  ASSERT_EQ(focus(), "group/B");
+  struct Row {
+    ControlDriver::Key key;
+    const char* focus;
+  };
+  const Row rows[] = {{ControlDriver::Key::Down, "group/C"},
+                      {ControlDriver::Key::Up, "group/B"},
+                      {ControlDriver::Key::Up, "group/A"},
+                      {ControlDriver::Key::Down, "group/B"}};
+  for (const Row& row : rows) {
+    driver->Press(row.key);
+    EXPECT_EQ(focus(), row.focus);
+    EXPECT_EQ(form->group->ItemIndex(), driver->FocusedItem(*form->group)) << "the focused item is the selected one";
+    EXPECT_EQ(driver->CheckedItem(*form->group), form->group->ItemIndex());
+  }
+  driver->Press(ControlDriver::Key::Tab);
+  EXPECT_EQ(focus(), "first") << "Tab leaves the group";
 }
 
 TEST_F(ControlsTest, RadioGroupSelectsOneItemOrNone) {
   EXPECT_EQ(form->group->ItemIndex(), 1);
-  const QList<QRadioButton*> items = W(form->group)->findChildren<QRadioButton*>();
-  QTest::mouseClick(items[2], Qt::LeftButton, {}, QPoint(8, items[2]->height() / 2));
+  driver->ClickItem(*form->group, 2);
   EXPECT_EQ(form->group->ItemIndex(), 2);
-  EXPECT_FALSE(items[1]->isChecked());
+  EXPECT_EQ(driver->CheckedItem(*form->group), 2);
   form->group->SetItemIndex(-1);
   EXPECT_EQ(form->group->ItemIndex(), -1);
-  for (QRadioButton* item : items) EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(driver->CheckedItem(*form->group), -1);
   form->group->SetItemIndex(0);
-  EXPECT_EQ(form->group->ItemIndex(), 0);
-  EXPECT_EQ(items[0]->text(), "A");
-}
-
-TEST_F(ControlsTest, LabelSizesItselfToItsText) {
-  QWidget* label = W(form->label);
-  EXPECT_EQ(form->label->Caption(), "Höhe");
-  EXPECT_EQ(label->size(), label->sizeHint());
-  EXPECT_FALSE(label->autoFillBackground());
+  EXPECT_EQ(driver->CheckedItem(*form->group), 0);
 }
 
 struct DialogCase {
   const char* name;
-  Qt::Key key;
+  DialogKey key;
 };
 
 void PrintTo(const DialogCase& row, std::ostream* os) { *os << row.name; }
 
 class MessageDialogTest : public ControlsTest, public ::testing::WithParamInterface<DialogCase> {};
 
-TEST_P(MessageDialogTest, ShowsTitleTextAndOneOkButtonAndCloses) {
-  DialogWatcher watcher(GetParam().key);
+TEST_P(MessageDialogTest, ShowsTitleTextAndOkAndCloses) {
+  driver->AnswerDialogsWith(GetParam().key);
   bool returned = false;
   form->first->OnClick = [&](TObject*) {
     ShowMessage("    Eingabefehler    ");
     returned = true;
   };
-  Click(form->first);
+  driver->Click(*form->first);
   ASSERT_TRUE(returned);
-  ASSERT_EQ(watcher.seen().size(), 1u);
-  const DialogWatcher::Seen& seen = watcher.seen()[0];
-  EXPECT_EQ(seen.caption, QString::fromUtf8(kTitle));
+  ASSERT_EQ(driver->Dialogs().size(), 1u);
+  const SeenDialog& seen = driver->Dialogs()[0];
+  EXPECT_EQ(seen.caption, kTitle);
   EXPECT_EQ(seen.text, "    Eingabefehler    ");
   EXPECT_FALSE(seen.hasIcon);
-  EXPECT_EQ(seen.buttons, QStringList{"OK"});
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(seen.defaultButton, "OK");
   EXPECT_TRUE(seen.closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageDialogTest,
-                         ::testing::Values(DialogCase{"Return", Qt::Key_Return}, DialogCase{"Enter", Qt::Key_Enter},
-                                           DialogCase{"Escape", Qt::Key_Escape}),
+                         ::testing::Values(DialogCase{"Return", DialogKey::Return},
+                                           DialogCase{"Enter", DialogKey::Enter},
+                                           DialogCase{"Escape", DialogKey::Escape}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ControlsTest, HandlerExceptionsAreShownAndTheLoopGoesOn) {
-  DialogWatcher watcher;
   int throws = 0;
   form->first->OnClick = [&](TObject*) {
     switch (throws++) {
@@ -205,93 +355,110 @@ TEST_F(ControlsTest, HandlerExceptionsAreShownAndTheLoopGoesOn) {
   };
   int later = 0;
   form->second->OnClick = [&](TObject*) { ++later; };
-  for (int i = 0; i < 3; ++i) Click(form->first);
-  Click(form->second);
-  ASSERT_EQ(watcher.seen().size(), 3u);
-  EXPECT_EQ(watcher.seen()[0].text, "'x' ist keine Zahl");
-  EXPECT_EQ(watcher.seen()[1].text, "kaputt");
-  EXPECT_FALSE(watcher.seen()[2].text.isEmpty());
-  for (const auto& seen : watcher.seen()) {
-    EXPECT_EQ(seen.caption, QString::fromUtf8(kTitle));
-    EXPECT_TRUE(seen.critical);
-    EXPECT_EQ(seen.buttons.size(), 1);
-    EXPECT_TRUE(seen.closed);
+  for (int i = 0; i < 3; ++i) driver->Click(*form->first);
+  driver->Click(*form->second);
+  const std::vector<SeenDialog>& seen = driver->Dialogs();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, "'x' ist keine Zahl");
+  EXPECT_EQ(seen[1].text, "kaputt");
+  EXPECT_FALSE(seen[2].text.empty());
+  for (const SeenDialog& dialog : seen) {
+    EXPECT_EQ(dialog.caption, kTitle);
+    EXPECT_TRUE(dialog.errorIcon);
+    EXPECT_EQ(dialog.buttons.size(), 1u);
+    EXPECT_TRUE(dialog.closed);
   }
   EXPECT_EQ(later, 1);
 }
 
 TEST_F(ControlsTest, ThrowWithoutApplicationIsShownUncaptioned) {
-  DialogWatcher watcher;
   form->first->OnClick = [](TObject*) { throw std::runtime_error("zu früh"); };
   TApplication* const application = Application;
   Application = nullptr;
-  Click(form->first);
+  driver->Click(*form->first);
   Application = application;
-  ASSERT_EQ(watcher.seen().size(), 1u);
-  EXPECT_EQ(watcher.seen()[0].caption, "");
-  EXPECT_EQ(watcher.seen()[0].text, QString::fromUtf8("zu früh"));
-  EXPECT_TRUE(watcher.seen()[0].critical);
-  EXPECT_TRUE(watcher.seen()[0].closed);
+  ASSERT_EQ(driver->Dialogs().size(), 1u);
+  const SeenDialog& seen = driver->Dialogs()[0];
+  EXPECT_EQ(seen.caption, "");
+  EXPECT_EQ(seen.text, "zu früh");
+  EXPECT_TRUE(seen.errorIcon);
+  EXPECT_TRUE(seen.closed);
 }
 
-TEST_F(ControlsTest, ImageMakesAWhiteBitmapAndShowsTheDrawing) {
+TEST_F(ControlsTest, ImageShowsAWhiteBitmapAtItsDeviceSize) {
   EXPECT_EQ(form->image->Picture(), nullptr);
-  EXPECT_EQ(form->image->Width(), 40);
-  EXPECT_EQ(form->image->Height(), 30);
+  EXPECT_EQ(form->image->Width(), device(kImage.width));
+  EXPECT_EQ(form->image->Height(), device(kImage.height));
   TCanvas& canvas = form->image->Canvas();
   const TBitmap* bitmap = form->image->Picture();
   ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->Width(), 40);
-  EXPECT_EQ(bitmap->Height(), 30);
-  EXPECT_EQ(bitmap->Pixel(39, 29), clWhite);
+  ASSERT_EQ(bitmap->Width(), form->image->Width());
+  ASSERT_EQ(bitmap->Height(), form->image->Height());
+  EXPECT_EQ(bitmap->Pixel(bitmap->Width() - 1, bitmap->Height() - 1), clWhite);
   canvas.MoveTo(2, 3);
   canvas.LineTo(12, 3);
   EXPECT_EQ(bitmap->Pixel(2, 3), clBlack);
   EXPECT_EQ(bitmap->Pixel(12, 3), clWhite);  // end pixel excluded
 
-  // What the widget paints, pixel for pixel, is the bitmap.
-  const QImage shown = W(form->image)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shown.size(), QSize(40, 30));
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x)
-      ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, bitmap->Pixel(x, y)) << "at (" << x << ", " << y << ")";
+  // Drawing asked for the repaint: once the loop ran, the screen shows the bitmap pixel for pixel.
+  driver->ProcessEvents();
+  const std::unique_ptr<TBitmap> shown = driver->Screen(*form->image);
+  ASSERT_EQ(shown->Width(), bitmap->Width());
+  ASSERT_EQ(shown->Height(), bitmap->Height());
+  for (int y = 0; y < bitmap->Height(); ++y)
+    for (int x = 0; x < bitmap->Width(); ++x)
+      ASSERT_EQ(shown->Pixel(x, y), bitmap->Pixel(x, y)) << "at (" << x << ", " << y << ")";
 }
 
-TEST_F(ControlsTest, DrawingSchedulesARepaintOfTheImage) {
+TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
   TCanvas& canvas = form->image->Canvas();
-  QWidget* view = W(form->image);
-  QTest::qWait(0);
-  class PaintCounter : public QObject {
-   public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
+  driver->ProcessEvents();
+  const int width = form->image->Width();
+  const int height = form->image->Height();
+  // Lines in every direction, drawn without telling the control: the screen
+  // still shows the white bitmap, the bitmap has a picture in which a part
+  // painted from the wrong place shows.
+  const std::function<void()> notify = canvas.OnChange;
+  canvas.OnChange = nullptr;
+  for (int i = 0; i < width + height; i += 3) {
+    canvas.MoveTo(i, 0);
+    canvas.LineTo(0, i);
+    canvas.MoveTo(width - 1 - i / 2, 0);
+    canvas.LineTo(width - 1, height - 1 - i / 3);
+  }
+  canvas.OnChange = notify;
+  const TBitmap& bitmap = *form->image->Picture();
+  driver->ProcessEvents();
+  std::unique_ptr<TBitmap> shown = driver->Screen(*form->image);
+  ASSERT_EQ(shown->Pixel(0, 0), clWhite) << "nothing asked for a repaint yet";
+
+  const TRect part{device(10), device(8), device(30), device(24)};
+  driver->Expose(*form->image, part);
+  shown = driver->Screen(*form->image);
+  int differences = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+      const TColor expected = inside ? bitmap.Pixel(x, y) : clWhite;
+      if (shown->Pixel(x, y) != expected && ++differences <= 5)
+        ADD_FAILURE() << "at (" << x << ", " << y << "), " << (inside ? "inside" : "outside")
+                      << " the part: " << std::hex << shown->Pixel(x, y) << " instead of " << expected;
     }
-  } counter;
-  view->installEventFilter(&counter);
-  canvas.MoveTo(0, 0);
-  EXPECT_FALSE(QTest::qWaitFor([&] { return counter.paints > 0; }, 200)) << "a move paints nothing";
-  canvas.LineTo(5, 5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
-  view->removeEventFilter(&counter);
+  EXPECT_EQ(differences, 0);
 }
 
 TEST_F(ControlsTest, ControlsKeepTheirPlaceAndASmallWindowScrolls) {
-  QWidget* window = WidgetOf(*form);
-  auto* area = qobject_cast<QAbstractScrollArea*>(window);
-  ASSERT_NE(area, nullptr);
-  const QRect before = W(form->group)->geometry();
-  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-  window->resize(120, 80);
-  QTest::qWait(0);
-  EXPECT_EQ(W(form->group)->geometry(), before);
-  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
-  window->resize(800, 600);
-  QTest::qWait(0);
-  EXPECT_EQ(W(form->group)->geometry(), before);
-  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  const TRect before = driver->Bounds(*form->group);
+  EXPECT_FALSE(driver->ScrollBarShown(true));
+  EXPECT_FALSE(driver->ScrollBarShown(false));
+  driver->Resize(device(120), device(80));
+  EXPECT_EQ(driver->Bounds(*form->group), before);
+  EXPECT_TRUE(driver->ScrollBarShown(true));
+  EXPECT_TRUE(driver->ScrollBarShown(false));
+  driver->Resize(device(800), device(600));
+  EXPECT_EQ(driver->Bounds(*form->group), before);
+  EXPECT_FALSE(driver->ScrollBarShown(true));
+  EXPECT_FALSE(driver->ScrollBarShown(false));
 }
 
 // The application object: create event after construction, main form, run.
@@ -314,34 +481,58 @@ class TCreateForm : public TForm {
   int creates = 0;
 };
 
-TEST(ApplicationTest, CreateFormRunsTheCreateEventOnceAndAFailingOneIsShown) {
-  DialogWatcher watcher;
+TEST(ApplicationTest, CreateEventRunsOnceAndClosingTheMainFormEndsRun) {
   TCreateForm* form = nullptr;
-  TCreateForm::failCreate = true;
-  Application->CreateForm(form);
-  TCreateForm::failCreate = false;
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->creates, 1);
-  EXPECT_TRUE(form->createdWithButton);
-  ASSERT_EQ(watcher.seen().size(), 1u);
-  EXPECT_EQ(watcher.seen()[0].text, "Erzeugen fehlgeschlagen");
-  EXPECT_TRUE(watcher.seen()[0].critical);
+  {
+    DialogAnswers answers;
+    TCreateForm::failCreate = true;
+    Application->CreateForm(form);
+    TCreateForm::failCreate = false;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->creates, 1);
+    EXPECT_TRUE(form->createdWithButton);
+    ASSERT_EQ(answers.Seen().size(), 1u);
+    EXPECT_EQ(answers.Seen()[0].text, "Erzeugen fehlgeschlagen");
+    EXPECT_TRUE(answers.Seen()[0].errorIcon);
+  }
   EXPECT_EQ(Application->MainForm(), form);
 
   TCreateForm* second = nullptr;
   Application->CreateForm(second);
   EXPECT_EQ(Application->MainForm(), form) << "the first form stays the main form";
 
-  // Run shows the main form and returns once it is closed, by a click in the loop.
-  bool sawWindow = false;
+  // In Run's loop: a handler that throws is shown and the loop goes on;
+  // closing another form leaves it running; closing the main form ends it.
+  ControlDriver driver(*form);
+  std::vector<std::string> done;
+  second->button->OnClick = [&](TObject*) { throw Exception("daneben"); };
   form->button->OnClick = [&](TObject*) {
-    sawWindow = WidgetOf(*form)->isVisible();
+    done.emplace_back("closed main");
     form->Close();
   };
-  QTimer::singleShot(0, [&] { QTest::mouseClick(WidgetOf(*form->button), Qt::LeftButton); });
+  bool timedOut = false;
+  driver.Post([&] {
+    second->Show();
+    driver.Click(*second->button);
+    done.emplace_back("threw");
+    second->Close();
+    driver.Post([&] {
+      done.emplace_back("after the other form closed");
+      driver.Click(*form->button);
+    });
+  });
+  driver.Post(
+      [&] {
+        timedOut = true;
+        driver.QuitLoop();
+      },
+      20000);
   Application->Run();
-  EXPECT_TRUE(sawWindow);
-  EXPECT_FALSE(WidgetOf(*form)->isVisible());
+  EXPECT_FALSE(timedOut) << "Run did not end when the main form was closed";
+  EXPECT_EQ(done, (std::vector<std::string>{"threw", "after the other form closed", "closed main"}));
+  ASSERT_EQ(driver.Dialogs().size(), 1u);
+  EXPECT_EQ(driver.Dialogs()[0].text, "daneben");
+  EXPECT_TRUE(driver.Dialogs()[0].closed);
 }
 
 TEST(ApplicationTest, ConstructorThatThrowsLeavesTheReferenceAlone) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogAnswers.h"
 #include "Formling_u.h"
 #include "TBitmap.h"
 #include "TColor.h"
@@ -13,20 +14,6 @@
 // Drives the program's window as a user does, with real input through the
 // window system, and reads back what the window shows. One implementation
 // per backend; this interface names no toolkit.
-
-// The key that answers a message dialog.
-enum class DialogKey { Return, Enter, Escape };
-
-// A message dialog as it was shown.
-struct SeenDialog {
-  std::string caption;
-  std::string text;
-  bool hasIcon = false;
-  bool errorIcon = false;
-  std::vector<std::string> buttons;
-  std::string defaultButton;
-  bool closed = false;  // the answering key closed it
-};
 
 class WindowDriver {
  public:

@@ -12,6 +12,7 @@
 #include "RasterScript.h"
 #include "TForm.h"
 #include "TImage.h"
+#include "TestDpi.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_P(FiguresTest, MakesItsCalls) {
 
   EXPECT_EQ(drawn, row.expected);
   // The calls go to the surface's own canvas with its pen and brush.
-  EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, row.expected), *surface.Picture()));
+  EXPECT_TRUE(BitmapsEqual(*Replay(AtTestDpi(600), AtTestDpi(400), row.expected), *surface.Picture()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, FiguresTest, ::testing::ValuesIn(kFigures),
@@ -98,7 +99,7 @@ TEST(FiguresOverlapTest, CircleHidesWhatIsInsideItAndOutlinesHideNothing) {
   Kreis(150, 20, 120).zeichne(surface);  // covers the rectangle's right edge
   Dreieck(0, 0, 300, 300).zeichne(surface);
   const std::unique_ptr<TBitmap> expected =
-      Replay(600, 400,
+      Replay(AtTestDpi(600), AtTestDpi(400),
              {M(10, 10), L(210, 10), L(210, 110), L(10, 110), L(10, 10), E(150, 20, 270, 140), M(300, 300), L(0, 300),
               L(150, 0), L(300, 300)});
   EXPECT_TRUE(BitmapsEqual(*expected, *surface.Picture()));

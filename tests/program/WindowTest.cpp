@@ -7,6 +7,7 @@
 #include "BitmapCompare.h"
 #include "Formling_u.h"
 #include "RasterScript.h"
+#include "TestDpi.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -14,6 +15,11 @@ namespace {
 constexpr const char* kEingabefehler = "    Eingabefehler    ";
 constexpr const char* kUnvollstaendig = "Eingabe unvollständig";
 constexpr const char* kWiderrufen = "Widerrufen ist nicht mehr möglich!";
+
+// The surface's bitmap: 600 × 400 layout pixels, in device pixels; the
+// figures are drawn in them unscaled.
+const int kSurfaceWidth = AtTestDpi(600);
+const int kSurfaceHeight = AtTestDpi(400);
 
 // A kind of figure by its item's caption; null for no kind.
 using Kind = const char*;
@@ -70,7 +76,10 @@ struct ControlPlace {
   int fontPixels;
 };
 
-TRect At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+// A place of the layout, at the test run's dpi.
+TRect At(int left, int top, int width, int height) {
+  return {AtTestDpi(left), AtTestDpi(top), AtTestDpi(left) + AtTestDpi(width), AtTestDpi(top) + AtTestDpi(height)};
+}
 
 TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
   EXPECT_EQ(window.Caption(), "Zeichenfläche");
@@ -95,18 +104,18 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
     SCOPED_TRACE(places[i].name);
     EXPECT_EQ(controls[i]->Name(), places[i].name);
     EXPECT_EQ(window.Bounds(*controls[i]), places[i].bounds);
-    EXPECT_EQ(window.FontPixels(*controls[i]), places[i].fontPixels);
+    EXPECT_EQ(window.FontPixels(*controls[i]), AtTestDpi(places[i].fontPixels));
   }
   const std::vector<std::pair<const TLabel*, const char*>> labels = {
       {form.Label1, "x: "}, {form.Label2, "y"}, {form.Label3, "Breite"}, {form.Label4, "Höhe"}};
   for (const auto& [label, caption] : labels) {
     EXPECT_EQ(label->Caption(), caption);
-    EXPECT_EQ(window.FontPixels(*label), 13);
+    EXPECT_EQ(window.FontPixels(*label), AtTestDpi(13));
   }
-  EXPECT_EQ(window.Bounds(*form.Label1).Left, 24);
-  EXPECT_EQ(window.Bounds(*form.Label1).Top, 149);
-  EXPECT_EQ(window.Bounds(*form.Label3).Left, 6);
-  EXPECT_EQ(window.Bounds(*form.Label3).Top, 226);
+  EXPECT_EQ(window.Bounds(*form.Label1).Left, AtTestDpi(24));
+  EXPECT_EQ(window.Bounds(*form.Label1).Top, AtTestDpi(149));
+  EXPECT_EQ(window.Bounds(*form.Label3).Left, AtTestDpi(6));
+  EXPECT_EQ(window.Bounds(*form.Label3).Top, AtTestDpi(226));
 
   EXPECT_EQ(form.btnZeichne->Caption(), "zeichnen");
   EXPECT_EQ(form.btnLoeschen->Caption(), "löschen");
@@ -120,7 +129,7 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
   EXPECT_EQ(window.Items(*form.rbgFigur), (std::vector<std::string>{"Kreis", "Rechteck", "Quadrat", "Dreieck"}));
 
   ASSERT_NE(window.Surface(), nullptr) << "the create event makes the bitmap";
-  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(kSurfaceWidth, kSurfaceHeight), Surface()));
   for (const TButton* button : {form.btnZeichne, form.btnLoeschen, form.btnWiderrufen})
     EXPECT_FALSE(window.EnterPresses(*button)) << button->Name();
 }
@@ -226,7 +235,7 @@ TEST_P(DrawCommandTest, DrawsOrReports) {
     EXPECT_EQ(figurenliste.anzahl(), 2u);
     expected.insert(expected.end(), row.drawn.begin(), row.drawn.end());
   }
-  EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, expected), Surface()));
+  EXPECT_TRUE(BitmapsEqual(*Replay(kSurfaceWidth, kSurfaceHeight, expected), Surface()));
   EXPECT_EQ(window.Text(*form.edtX), row.x) << "the fields keep what was typed";
 }
 
@@ -237,7 +246,7 @@ TEST_F(WindowTest, StartTextsAreNoNumbers) {
   Click(form.btnZeichne);
   EXPECT_EQ(Messages(), std::vector<std::string>{kEingabefehler});
   EXPECT_EQ(figurenliste.anzahl(), 0u);
-  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(kSurfaceWidth, kSurfaceHeight), Surface()));
 }
 
 TEST_F(WindowTest, NoKindSelectedIsIncompleteInput) {
@@ -315,7 +324,7 @@ TEST_P(SequenceTest, ClearAndUndo) {
     const Calls& figure = *f == 'A' ? kRechteck : kKreis;
     expected.insert(expected.end(), figure.begin(), figure.end());
   }
-  EXPECT_TRUE(BitmapsEqual(*Replay(600, 400, expected), Surface()));
+  EXPECT_TRUE(BitmapsEqual(*Replay(kSurfaceWidth, kSurfaceHeight, expected), Surface()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, SequenceTest, ::testing::ValuesIn(kSequences),
@@ -336,10 +345,10 @@ TEST_F(WindowTest, ClearAndUndoKeepEveryFigureBeyondAHundred) {
     all.insert(all.end(), square.begin(), square.end());
   }
   ASSERT_EQ(figurenliste.anzahl(), 130u);
-  const std::unique_ptr<TBitmap> expected = Replay(600, 400, all);
+  const std::unique_ptr<TBitmap> expected = Replay(kSurfaceWidth, kSurfaceHeight, all);
   ASSERT_TRUE(BitmapsEqual(*expected, Surface()));
   Click(form.btnLoeschen);
-  EXPECT_TRUE(BitmapsEqual(TBitmap(600, 400), Surface()));
+  EXPECT_TRUE(BitmapsEqual(TBitmap(kSurfaceWidth, kSurfaceHeight), Surface()));
   Click(form.btnWiderrufen);
   EXPECT_EQ(figurenliste.anzahl(), 130u);
   EXPECT_TRUE(BitmapsEqual(*expected, Surface()));

@@ -2,7 +2,9 @@
 // a model of the rules, and a failing walk is shrunk to a short step list.
 //
 // ZEICHNEN_WALK_SEED and ZEICHNEN_WALK_STEPS choose another walk;
-// ZEICHNEN_WALK_SHRINK_SECONDS bounds the time spent shrinking a failure.
+// ZEICHNEN_WALK_ONLY (step numbers, "3,17,18") walks only those of its
+// steps, as a failing walk's report gives them; ZEICHNEN_WALK_SHRINK_SECONDS
+// bounds the time spent shrinking a failure.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,23 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
     return fallback;
   }
   return parsed;
+}
+
+// The step numbers of ZEICHNEN_WALK_ONLY, counted from 1; empty when unset.
+std::vector<std::size_t> OnlyFromEnvironment(std::size_t count) {
+  const char* value = std::getenv("ZEICHNEN_WALK_ONLY");
+  std::vector<std::size_t> only;
+  for (const char* at = value; at && *at;) {
+    char* end = nullptr;
+    const unsigned long long number = std::strtoull(at, &end, 10);
+    if (end == at || number == 0 || number > count || (*end != ',' && *end != '\0')) {
+      ADD_FAILURE() << "ZEICHNEN_WALK_ONLY=" << value << " is no list of step numbers from 1 to " << count;
+      return {};
+    }
+    only.push_back(static_cast<std::size_t>(number - 1));
+    at = *end ? end + 1 : end;
+  }
+  return only;
 }
 
 std::vector<Step> Generate(std::uint64_t seed, std::uint64_t count) {
@@ -98,6 +117,22 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
   std::unique_ptr<TBitmap> expected = Replay(kSurfaceWidth, kSurfaceHeight, {});
   std::uint64_t expectedVersion = model.pictureVersion();
   std::size_t dialogsSeen = 0;
+
+  // Nothing of an earlier walk may show in this one: each walk starts as the
+  // program does, so that a shrunk list fails alone in a fresh process too.
+  {
+    std::string what;
+    for (std::size_t f = 0; f < kFields; ++f) {
+      const std::string text = window.driver().Text(window.edit(static_cast<Field>(f)));
+      if (text != model.text[f]) what += "a field starts with " + Quoted(text.substr(0, 80)) + "\n";
+    }
+    if (window.Chosen() != model.kind) what += std::string("the kind starts as ") + NameOf(window.Chosen()) + "\n";
+    if (figurenliste.anzahl() != 0 || figurenliste.anzahlGeloescht() != 0) what += "the figure list is not empty\n";
+    if (!window.dialogs().empty()) what += "messages were seen before the first step\n";
+    const TBitmap* surface = window.driver().Surface();
+    if (surface) what += PictureDifference(*expected, *surface);
+    if (!what.empty()) return Failure{0, "before the first step: " + what};
+  }
 
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
@@ -177,11 +212,10 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
     }
     if (const Kind chosen = window.Chosen(); chosen != model.kind)
       what += std::string("the kind is ") + NameOf(chosen) + ", expected " + NameOf(model.kind) + "\n";
-    if (figurenliste.anzahl() != model.shown().size() ||
-        figurenliste.anzahlGeloescht() != model.setAside().size()) {
+    if (figurenliste.anzahl() != model.shown().size() || figurenliste.anzahlGeloescht() != model.setAside().size()) {
       what += "figures shown/set aside: " + std::to_string(figurenliste.anzahl()) + "/" +
-              std::to_string(figurenliste.anzahlGeloescht()) + ", expected " +
-              std::to_string(model.shown().size()) + "/" + std::to_string(model.setAside().size()) + "\n";
+              std::to_string(figurenliste.anzahlGeloescht()) + ", expected " + std::to_string(model.shown().size()) +
+              "/" + std::to_string(model.setAside().size()) + "\n";
     }
 
     // A fresh replay whenever the shown figures changed; the surface is
@@ -207,22 +241,37 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
 #endif
 
 struct Shrunk {
-  std::vector<Step> steps;
+  std::vector<std::size_t> steps;  // indices into the walk's steps
   Failure failure;
   bool complete;  // 1-minimal: leaving out any one step makes the walk pass
   std::size_t runs;
 };
 
+std::vector<Step> Pick(const std::vector<Step>& steps, const std::vector<std::size_t>& indices) {
+  std::vector<Step> picked;
+  picked.reserve(indices.size());
+  for (const std::size_t i : indices) picked.push_back(steps[i]);
+  return picked;
+}
+
+std::vector<std::size_t> AllOf(std::size_t count) {
+  std::vector<std::size_t> all(count);
+  for (std::size_t i = 0; i < count; ++i) all[i] = i;
+  return all;
+}
+
 // Delta debugging over the steps: keeps the smallest part of the list that
-// still fails, each try on a new window and an empty document.
-Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std::chrono::seconds budget) {
+// still fails, each try on a new window and an empty document. The steps
+// are kept as their places in the walk, so that the report can name them.
+Shrunk Shrink(const std::vector<Step>& walk, std::vector<std::size_t> steps, const Failure& failure, Fault fault,
+              std::chrono::seconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   Shrunk result{{}, failure, true, 0};
   // Whatever follows the failing step cannot matter.
   steps.resize(failure.step + 1);
-  auto accept = [&](std::vector<Step> candidate) {
+  auto accept = [&](std::vector<std::size_t> candidate) {
     ++result.runs;
-    const std::optional<Failure> f = Walk(candidate, fault, nullptr);
+    const std::optional<Failure> f = Walk(Pick(walk, candidate), fault, nullptr);
     if (!f) return false;
     candidate.resize(f->step + 1);
     steps = std::move(candidate);
@@ -240,12 +289,12 @@ Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std:
     auto begin = [&](std::size_t part) { return part * size / parts; };
     bool reduced = false;
     for (std::size_t part = 0; part < parts && !reduced; ++part) {
-      const std::vector<Step> only(steps.begin() + static_cast<std::ptrdiff_t>(begin(part)),
-                                   steps.begin() + static_cast<std::ptrdiff_t>(begin(part + 1)));
+      const std::vector<std::size_t> only(steps.begin() + static_cast<std::ptrdiff_t>(begin(part)),
+                                          steps.begin() + static_cast<std::ptrdiff_t>(begin(part + 1)));
       if (accept(only)) parts = 2, reduced = true;
     }
     for (std::size_t part = 0; part < parts && !reduced; ++part) {
-      std::vector<Step> without(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begin(part)));
+      std::vector<std::size_t> without(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begin(part)));
       without.insert(without.end(), steps.begin() + static_cast<std::ptrdiff_t>(begin(part + 1)), steps.end());
       if (accept(without)) parts = std::max<std::size_t>(parts - 1, 2), reduced = true;
     }
@@ -257,12 +306,23 @@ Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std:
   return result;
 }
 
-std::string Report(const Shrunk& shrunk) {
+std::string Report(const std::vector<Step>& walk, const Shrunk& shrunk) {
   return "Shortest failing step list found (" +
          std::string(shrunk.complete ? "no single step can be left out"
                                      : "shrinking stopped at ZEICHNEN_WALK_SHRINK_SECONDS") +
-         ", " + std::to_string(shrunk.runs) + " runs):\n" + Describe(shrunk.steps) + "which fails after step " +
-         std::to_string(shrunk.failure.step + 1) + ":\n" + shrunk.failure.what;
+         ", " + std::to_string(shrunk.runs) + " runs):\n" + Describe(Pick(walk, shrunk.steps)) +
+         "which fails after step " + std::to_string(shrunk.failure.step + 1) + ":\n" + shrunk.failure.what;
+}
+
+// How to walk the shrunk list alone, in a fresh process.
+std::string Alone(std::uint64_t seed, std::size_t count, const Shrunk& shrunk) {
+  std::string numbers;
+  for (const std::size_t i : shrunk.steps) {
+    if (!numbers.empty()) numbers += ',';
+    numbers += std::to_string(i + 1);
+  }
+  return "Alone: ZEICHNEN_WALK_SEED=" + std::to_string(seed) + " ZEICHNEN_WALK_STEPS=" + std::to_string(count) +
+         " ZEICHNEN_WALK_ONLY=" + numbers + " walk_test --gtest_filter=WalkTest.*\n";
 }
 
 TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
@@ -272,13 +332,17 @@ TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
   // First, so that a crash or a hang still tells which walk it was.
   std::cout << "walk: ZEICHNEN_WALK_SEED=" << seed << " ZEICHNEN_WALK_STEPS=" << count << std::endl;
 
-  const std::vector<Step> steps = Generate(seed, count);
+  const std::vector<Step> generated = Generate(seed, count);
+  const std::vector<std::size_t> only = OnlyFromEnvironment(generated.size());
+  const std::vector<std::size_t> picked = only.empty() ? AllOf(generated.size()) : only;
+  const std::vector<Step> steps = Pick(generated, picked);
+  if (!only.empty()) std::cout << "walk: only the steps of ZEICHNEN_WALK_ONLY, " << only.size() << " of them\n";
   Tally tally;
   const auto start = std::chrono::steady_clock::now();
   const std::optional<Failure> failure = Walk(steps, Fault::None, &tally);
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::cout << "walk: " << count << " steps in " << seconds << " s (" << tally.typed << " typed, " << tally.pasted
+  std::cout << "walk: " << steps.size() << " steps in " << seconds << " s (" << tally.typed << " typed, " << tally.pasted
             << " pasted, " << tally.chosen << " kinds chosen), " << tally.pictureChecks << " pictures compared\n"
             << "walk: zeichnen drew " << tally.drawn << ", \"Eingabefehler\" " << tally.eingabefehler
             << ", \"Eingabe unvollständig\" " << tally.unvollstaendig << ", \"Widerrufen ist nicht mehr möglich!\" "
@@ -289,16 +353,16 @@ TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
             << tally.mostShown << " figures shown" << std::endl;
 
   if (failure) {
-    const Shrunk shrunk = Shrink(steps, *failure, Fault::None, budget);
+    const Shrunk shrunk = Shrink(generated, picked, *failure, Fault::None, budget);
     FAIL() << "walk ZEICHNEN_WALK_SEED=" << seed << " ZEICHNEN_WALK_STEPS=" << count << " failed after step "
-           << failure->step + 1 << ", " << Describe(steps[failure->step]) << ":\n"
-           << failure->what << Report(shrunk);
+           << picked[failure->step] + 1 << ", " << Describe(steps[failure->step]) << ":\n"
+           << failure->what << Report(generated, shrunk) << Alone(seed, generated.size(), shrunk);
   }
 
   // A walk of 3 000 steps or more (the default, and the Windows build's walk)
   // must reach every message and every state of the lists; if it does not,
   // the generator has lost its bias.
-  if (count >= kCoveringSteps) {
+  if (count >= kCoveringSteps && only.empty()) {
     EXPECT_GT(tally.drawn, 0u);
     EXPECT_GT(tally.eingabefehler, 0u);
     EXPECT_GT(tally.unvollstaendig, 0u);
@@ -329,26 +393,26 @@ TEST_P(WalkFaultTest, IsCaughtAndShrunk) {
   const std::optional<Failure> failure = Walk(steps, row.fault, nullptr);
   ASSERT_TRUE(failure.has_value()) << "3000 steps did not notice the mistake";
 
-  const Shrunk shrunk = Shrink(steps, *failure, row.fault, std::chrono::seconds{kDefaultShrinkSeconds});
-  std::cout << Report(shrunk);
+  const Shrunk shrunk =
+      Shrink(steps, AllOf(steps.size()), *failure, row.fault, std::chrono::seconds{kDefaultShrinkSeconds});
+  std::cout << Report(steps, shrunk);
+  const std::vector<Step> kept = Pick(steps, shrunk.steps);
   EXPECT_TRUE(shrunk.complete);
-  EXPECT_LE(shrunk.steps.size(), row.longestShrunk) << Describe(shrunk.steps);
-  EXPECT_TRUE(Walk(shrunk.steps, row.fault, nullptr).has_value());
-  for (std::size_t i = 0; i < shrunk.steps.size(); ++i) {
-    std::vector<Step> without = shrunk.steps;
+  EXPECT_LE(kept.size(), row.longestShrunk) << Describe(kept);
+  EXPECT_TRUE(Walk(kept, row.fault, nullptr).has_value());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    std::vector<Step> without = kept;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
-    EXPECT_FALSE(Walk(without, row.fault, nullptr).has_value())
-        << "step " << i + 1 << " can be left out:\n"
-        << Describe(shrunk.steps);
+    EXPECT_FALSE(Walk(without, row.fault, nullptr).has_value()) << "step " << i + 1 << " can be left out:\n"
+                                                                << Describe(kept);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModelMistakes, WalkFaultTest,
-    // Three fields and the button; the kind, four fields and the button.
-    ::testing::Values(FaultCase{"TrailingBlankIsNumber", Fault::TrailingBlankIsNumber, 5},
-                      FaultCase{"QuadratTakesHoehe", Fault::QuadratTakesHoehe, 7}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(ModelMistakes, WalkFaultTest,
+                         // Three fields and the button; the kind, four fields and the button.
+                         ::testing::Values(FaultCase{"TrailingBlankIsNumber", Fault::TrailingBlankIsNumber, 5},
+                                           FaultCase{"QuadratTakesHoehe", Fault::QuadratTakesHoehe, 7}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace walk

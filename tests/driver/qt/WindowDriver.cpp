@@ -14,33 +14,22 @@
 #include <QWindow>
 #include <QtGlobal>
 
-#include "DialogWatcher.h"
 #include "FormCreation.h"
 #include "QtAccess.h"
 #include "QtConvert.h"
+#include "QtReadBack.h"
 #include "TApplication.h"
 #include "Typing.h"
 
 struct WindowDriver::Impl {
-  DialogWatcher watcher{Qt::Key_Return};
+  DialogAnswers answers;
   bool shown = false;
-  // The watcher's records as plain text, converted as they come.
-  std::vector<SeenDialog> dialogs;
-  std::size_t closedBefore = 0;  // all dialogs before this one are closed
 };
 
-namespace {
-
-QList<QRadioButton*> ItemsOf(const TRadioGroup& group) { return WidgetOf(group)->findChildren<QRadioButton*>(); }
-
-TRect RectOf(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-}  // namespace
-
 WindowDriver::WindowDriver() : impl_(std::make_unique<Impl>()) {
-  // The figure list is program-wide; two clears empty both of its halves.
-  figurenliste.clear();
-  figurenliste.clear();
+  // The figure list is program-wide; a fresh one, not its own clear (which
+  // is under test), empties it.
+  figurenliste = Figurenliste();
   Application->SetTitle("Zeichnen");
   form_ = std::make_unique<TForm1>(nullptr);
   RunCreateEvent(*form_);
@@ -124,27 +113,14 @@ bool WindowDriver::EnterPresses(const TButton& button) const {
 
 std::string WindowDriver::Text(const TEdit& field) const { return FromQString(WidgetAs<QLineEdit>(field)->text()); }
 
-std::vector<std::string> WindowDriver::Items(const TRadioGroup& group) const {
-  std::vector<std::string> captions;
-  for (const QRadioButton* item : ItemsOf(group)) captions.push_back(FromQString(item->text()));
-  return captions;
-}
+std::vector<std::string> WindowDriver::Items(const TRadioGroup& group) const { return ItemCaptions(group); }
 
-int WindowDriver::SelectedItem(const TRadioGroup& group) const {
-  const QList<QRadioButton*> items = ItemsOf(group);
-  for (qsizetype i = 0; i < items.size(); ++i)
-    if (items[i]->isChecked()) return static_cast<int>(i);
-  return -1;
-}
+int WindowDriver::SelectedItem(const TRadioGroup& group) const { return CheckedItemOf(group); }
 
 const TBitmap* WindowDriver::Surface() const { return form_->zeichenflaeche->Picture(); }
 
 std::unique_ptr<TBitmap> WindowDriver::ShownSurface() const {
-  const QImage shown = WidgetOf(*form_->zeichenflaeche)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  auto bitmap = std::make_unique<TBitmap>(shown.width(), shown.height());
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) bitmap->SetPixel(x, y, shown.pixel(x, y) & 0xFFFFFFu);
-  return bitmap;
+  return BitmapOf(WidgetOf(*form_->zeichenflaeche)->grab().toImage());
 }
 
 bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& steps) {
@@ -164,31 +140,9 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
   return next == steps.size();
 }
 
-void WindowDriver::AnswerDialogsWith(DialogKey key) {
-  impl_->watcher.setKey(key == DialogKey::Escape  ? Qt::Key_Escape
-                        : key == DialogKey::Enter ? Qt::Key_Enter
-                                                  : Qt::Key_Return);
-}
+void WindowDriver::AnswerDialogsWith(DialogKey key) { impl_->answers.AnswerWith(key); }
 
-const std::vector<SeenDialog>& WindowDriver::Dialogs() const {
-  const std::vector<DialogWatcher::Seen>& seen = impl_->watcher.seen();
-  std::vector<SeenDialog>& dialogs = impl_->dialogs;
-  for (std::size_t i = dialogs.size(); i < seen.size(); ++i) {
-    SeenDialog dialog;
-    dialog.caption = FromQString(seen[i].caption);
-    dialog.text = FromQString(seen[i].text);
-    dialog.hasIcon = seen[i].hasIcon;
-    dialog.errorIcon = seen[i].critical;
-    for (const QString& button : seen[i].buttons) dialog.buttons.push_back(FromQString(button));
-    dialog.defaultButton = FromQString(seen[i].defaultButton);
-    dialogs.push_back(std::move(dialog));
-  }
-  // A dialog is closed after it was recorded; once closed, it stays so.
-  std::size_t& settled = impl_->closedBefore;
-  for (std::size_t i = settled; i < seen.size(); ++i) dialogs[i].closed = seen[i].closed;
-  while (settled < dialogs.size() && dialogs[settled].closed) ++settled;
-  return dialogs;
-}
+const std::vector<SeenDialog>& WindowDriver::Dialogs() const { return impl_->answers.Seen(); }
 
 namespace {
 
