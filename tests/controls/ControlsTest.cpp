@@ -24,6 +24,7 @@
 #include "TImage.h"
 #include "TLabel.h"
 #include "TRadioGroup.h"
+#include "TimeScale.h"
 #include "Typing.h"
 
 namespace {
@@ -80,7 +81,7 @@ class ControlsTest : public ::testing::Test {
     form->Show();
     QWidget* window = WidgetOf(*form);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, ScaledMs(std::chrono::seconds(5))));
   }
   void TearDown() override { form.reset(); }
 
@@ -271,9 +272,11 @@ TEST_F(ControlsTest, DrawingSchedulesARepaintOfTheImage) {
   } counter;
   view->installEventFilter(&counter);
   canvas.MoveTo(0, 0);
-  EXPECT_FALSE(QTest::qWaitFor([&] { return counter.paints > 0; }, 200)) << "a move paints nothing";
+  EXPECT_FALSE(QTest::qWaitFor([&] { return counter.paints > 0; }, ScaledMs(std::chrono::milliseconds(200))))
+      << "a move paints nothing";
   canvas.LineTo(5, 5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, ScaledMs(std::chrono::seconds(2))))
+      << "no paint after LineTo";
   view->removeEventFilter(&counter);
 }
 

@@ -14,12 +14,11 @@ the way out, whatever happens.
 
 import os
 import re
-import subprocess
 import sys
 
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN,
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, UNVOLLSTAENDIG, WIDERRUFEN,
                      Accessibility, DesktopSession, Failure, Image, compare, check, dreieck, kreis, quadrat, rechteck,
-                     run_main, wait_for)
+                     run_bounded, run_main, wait_for)
 
 
 class Session(DesktopSession):
@@ -55,12 +54,9 @@ class Session(DesktopSession):
 
     def visible_window(self, name_pattern):
         self.check_running()
-        try:
-            # Exit code 1 is "none found".
-            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
-                                "--name", name_pattern], env=self.env, capture_output=True, timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("xdotool search did not finish in 15 s")
+        # Exit code 1 is "none found".
+        r = run_bounded(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
+                         "--name", name_pattern], 15, env=self.env, capture_output=True)
         ids = r.stdout.split()
         check(len(ids) <= 1, f"{len(ids)} windows match {name_pattern}")
         return int(ids[0]) if ids else None
@@ -88,8 +84,8 @@ class Session(DesktopSession):
         return m.group(1).strip()
 
     def screenshot(self):
-        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                           capture_output=True, timeout=30)
+        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
+                        capture_output=True)
         check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
         return Image.from_ppm(r.stdout)
 
@@ -278,7 +274,7 @@ def scenario_cover_minimise(s):
     wait_for("the covering window", lambda: s.x("xdotool", "search", "--onlyvisible", "--class", "Xmessage").strip())
     wait_for("the surface covered", lambda: compare(want, s.surface()) is not None)
     cover.terminate()
-    cover.wait(timeout=TIMEOUT)
+    wait_for("xmessage to end", lambda: cover.poll() is not None)
     s.expect_surface(shown, "the figures again after uncovering")
 
     s.x("xdotool", "windowminimize", str(s.window))

@@ -19,6 +19,7 @@ import time
 
 from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
 from e2e import Session
+from timescale import scaled
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -126,7 +127,7 @@ class Orca:
             size, now = os.path.getsize(self.log), time.monotonic()
             if size != grown["size"]:
                 grown.update(size=size, at=now)
-            return self.running() and now - grown["at"] >= QUIET
+            return self.running() and now - grown["at"] >= scaled(QUIET)
 
         wait_for(f"Orca to fall silent after {what}", quiet)
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RasterScript.h"
+#include "TimeScale.h"
 #include "WalkModel.h"
 #include "WalkSteps.h"
 #include "WalkWindow.h"
@@ -205,7 +206,7 @@ struct Shrunk {
 
 // Delta debugging over the steps: keeps the smallest part of the list that
 // still fails, each try on a new window and an empty document.
-Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std::chrono::seconds budget) {
+Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std::chrono::milliseconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   Shrunk result{{}, failure, true, 0};
   // Whatever follows the failing step cannot matter.
@@ -258,7 +259,7 @@ std::string Report(const Shrunk& shrunk) {
 TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
   const std::uint64_t seed = FromEnvironment("ZEICHNEN_WALK_SEED", kDefaultSeed);
   const std::uint64_t count = FromEnvironment("ZEICHNEN_WALK_STEPS", kDefaultSteps);
-  const std::chrono::seconds budget{FromEnvironment("ZEICHNEN_WALK_SHRINK_SECONDS", kDefaultShrinkSeconds)};
+  const auto budget = Scaled(std::chrono::seconds{FromEnvironment("ZEICHNEN_WALK_SHRINK_SECONDS", kDefaultShrinkSeconds)});
   // First, so that a crash or a hang still tells which walk it was.
   std::cout << "walk: ZEICHNEN_WALK_SEED=" << seed << " ZEICHNEN_WALK_STEPS=" << count << std::endl;
 
@@ -319,7 +320,7 @@ TEST_P(WalkFaultTest, IsCaughtAndShrunk) {
   const std::optional<Failure> failure = Walk(steps, row.fault, nullptr);
   ASSERT_TRUE(failure.has_value()) << "3000 steps did not notice the mistake";
 
-  const Shrunk shrunk = Shrink(steps, *failure, row.fault, std::chrono::seconds{kDefaultShrinkSeconds});
+  const Shrunk shrunk = Shrink(steps, *failure, row.fault, Scaled(std::chrono::seconds{kDefaultShrinkSeconds}));
   std::cout << Report(shrunk);
   EXPECT_TRUE(shrunk.complete);
   EXPECT_LE(shrunk.steps.size(), row.longestShrunk) << Describe(shrunk.steps);

@@ -9,6 +9,7 @@
 
 #include "FormCreation.h"
 #include "TApplication.h"
+#include "TimeScale.h"
 #include "Win32Access.h"
 #include "Win32Convert.h"
 #include "Win32Form.h"
@@ -141,7 +142,7 @@ class DialogAnswerer {
     if (!target) target = dialog;
     if (key == DialogKey::Escape) PostKey(target, VK_ESCAPE);
     else PostKey(target, VK_RETURN, key == DialogKey::Enter);
-    SetTimer(dialog, kGiveUpTimer, 10000, &DialogAnswerer::GiveUp);
+    SetTimer(dialog, kGiveUpTimer, static_cast<UINT>(ScaledMs(std::chrono::seconds(10))), &DialogAnswerer::GiveUp);
   }
 
   void destroyed(HWND window) {
@@ -369,7 +370,7 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
   StepRun* outer = running;
   running = &run;
   SetTimer(nullptr, 0, 0, &RunStep);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(20));
   while (!run.done && std::chrono::steady_clock::now() < end) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     Pump();
