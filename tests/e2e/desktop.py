@@ -21,7 +21,7 @@ import traceback
 
 from gi.repository import GLib
 
-from timescale import scaled
+from timescale import scaled, shown
 
 # Waits are on conditions; these are only the limits, for a quiet machine:
 # every one is multiplied by ZEICHNEN_TIME_SCALE (timescale.py). A sanitized
@@ -66,7 +66,7 @@ def run_bounded(argv, timeout, **kw):
     try:
         return subprocess.run(argv, timeout=limit, **kw)
     except subprocess.TimeoutExpired:
-        raise Failure(f"timed out after {limit:.1f} s waiting for {' '.join(map(str, argv))} to finish") from None
+        raise Failure(f"timed out after {shown(limit)} waiting for {' '.join(map(str, argv))} to finish") from None
 
 
 def wait_for(what, probe, timeout=TIMEOUT):
@@ -87,7 +87,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
             # GLib.Error: an accessible object went away while it was read.
             last = str(e)
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {limit:.1f} s waiting for {what} (last: {last!r})")
+            raise Failure(f"timed out after {shown(limit)} waiting for {what} (last: {last!r})")
         time.sleep(POLL)
 
 
@@ -317,7 +317,7 @@ class DesktopSession:
         deadline = time.monotonic() + limit
         while not data.endswith(b"\n"):
             ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, f"timed out after {limit:.1f} s waiting for {what}")
+            check(ready, f"timed out after {shown(limit)} waiting for {what}")
             chunk = os.read(fd, 256)
             check(chunk, f"no {what}")
             data += chunk
@@ -373,26 +373,33 @@ class DesktopSession:
             return last["diff"] is None
 
         try:
-            wait_for(what, shows)
+            wait_for(f"the surface to show {what}", shows)
         except Failure:
             base = os.path.join(self.workdir, re.sub(r"\W+", "_", what))
             if "shot" in last:
                 last["shot"].save(base + ".actual.ppm")
             want.save(base + ".expected.ppm")
-            raise Failure(f"the surface does not show {what}:\n{last.get('diff')}\n(pictures: {base}.*.ppm)")
+            raise Failure(f"timed out after {shown(scaled(TIMEOUT))} waiting for the surface to show {what}:\n"
+                          f"{last.get('diff')}\n(pictures: {base}.*.ppm)")
 
     def expect_frame_around_surface(self):
-        """The surface is exactly the image control's size: grey right outside it."""
-        x, y = self.client_origin()
-        s = self.scale
-        shot = self.screenshot()
-        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
-        ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
-                + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
-        off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
-        check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
-        whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
-        check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
+        """The surface is exactly the image control's size: grey right outside it.
+        Waited for: a window just mapped or moved may not be painted yet."""
+
+        def framed():
+            x, y = self.client_origin()
+            s = self.scale
+            shot = self.screenshot()
+            left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
+            ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
+                    + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
+            off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
+            check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
+            whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
+            check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
+            return True
+
+        wait_for("the form's grey right around a white surface", framed)
 
     # ---- input on the designed layout
 
@@ -440,7 +447,7 @@ class DesktopSession:
         try:
             code = self.program.wait(timeout=scaled(TIMEOUT))
         except subprocess.TimeoutExpired:
-            raise Failure(f"timed out after {scaled(TIMEOUT):.1f} s waiting for the program to exit after {after}")
+            raise Failure(f"timed out after {shown(scaled(TIMEOUT))} waiting for the program to exit after {after}")
         log = open(self.program_log, errors="replace").read()
         check(code == 0, f"the program exited with {code}; its output:\n{log}")
         for bad in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):

@@ -335,8 +335,8 @@ def scenario_scale2(s):
     try:
         wait_for("the window at twice its designed place and outer size",
                  lambda: near(s.outer_geometry(s.window)), timeout=10)
-    except Failure:
-        raise Failure(f"the window's outer geometry is {s.outer_geometry(s.window)}, not {designed}")
+    except Failure as e:
+        raise Failure(f"{e}: the window's outer geometry is {s.outer_geometry(s.window)}, not {designed}")
     s.expect_frame_around_surface()
     s.expect_surface([], "a white 1200x800 surface")
     s.draw("Rechteck", 10, 20, 100, 50)

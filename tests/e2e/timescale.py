@@ -26,3 +26,8 @@ SCALE = _read()
 def scaled(seconds):
     """A limit in seconds, as given for a quiet machine, times the factor."""
     return seconds * SCALE
+
+
+def shown(seconds):
+    """A limit for a message: "30 s", "1.5 s", "0.03 s"."""
+    return f"{seconds:.2f}".rstrip("0").rstrip(".") + " s"

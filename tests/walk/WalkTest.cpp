@@ -251,7 +251,7 @@ Shrunk Shrink(std::vector<Step> steps, const Failure& failure, Fault fault, std:
 std::string Report(const Shrunk& shrunk) {
   return "Shortest failing step list found (" +
          std::string(shrunk.complete ? "no single step can be left out"
-                                     : "shrinking stopped at ZEICHNEN_WALK_SHRINK_SECONDS") +
+                                     : "shrinking stopped at its limit, ZEICHNEN_WALK_SHRINK_SECONDS scaled") +
          ", " + std::to_string(shrunk.runs) + " runs):\n" + Describe(shrunk.steps) + "which fails after step " +
          std::to_string(shrunk.failure.step + 1) + ":\n" + shrunk.failure.what;
 }
