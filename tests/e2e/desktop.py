@@ -296,8 +296,9 @@ class DesktopSession:
         """The session bus and the accessibility bus; pyatspi, in this
         process, finds them through the environment."""
         read_fd, write_fd = os.pipe()
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd], env, "dbus",
-                   pass_fds=(write_fd,))
+        # Its socket in the runtime folder: the configuration's is in /tmp.
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + env["XDG_RUNTIME_DIR"],
+                    "--print-address=%d" % write_fd], env, "dbus", pass_fds=(write_fd,))
         os.close(write_fd)
         env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read_fd, "the session bus address")
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env, "at-spi")

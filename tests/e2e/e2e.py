@@ -35,8 +35,11 @@ class Session(DesktopSession):
     def start(self):
         env = self.fresh_env()
         read_fd, write_fd = os.pipe()
+        # Only the abstract socket, no lock file: nothing in /tmp that a
+        # killed server would leave behind.
         self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
-                    "-dpi", "96", "-nolisten", "tcp", "-noreset"], env, "xvfb", pass_fds=(write_fd,))
+                    "-dpi", "96", "-nolisten", "tcp", "-nolisten", "unix", "-nolock", "-noreset"], env, "xvfb",
+                   pass_fds=(write_fd,))
         os.close(write_fd)
         env["DISPLAY"] = ":" + self.read_line(read_fd, "Xvfb's display number")
         self.env = env

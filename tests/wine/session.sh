@@ -37,8 +37,9 @@ start() {
   # Xvfb picks a free display itself and writes its number to fd 3. Its
   # output goes to a file: the test run waits for every pipe it handed out.
   # Should "stop" never come (a test run ended by force), it ends itself a
-  # while after its last client, wine's desktop, has gone.
-  setsid Xvfb -displayfd 3 -screen 0 "${ZEICHNEN_WINE_SCREEN:-1280x1024}x24" -nolisten tcp \
+  # while after its last client, wine's desktop, has gone. Only the abstract
+  # socket and no lock file: nothing of it in /tmp.
+  setsid Xvfb -displayfd 3 -screen 0 "${ZEICHNEN_WINE_SCREEN:-1280x1024}x24" -nolisten tcp -nolisten unix -nolock \
     -terminate "$(scaled_int 120)" 3>"$dir/display.fd" >"$dir/xvfb.log" 2>&1 </dev/null &
   echo $! >"$dir/xvfb.pid"
   if ! wait_until 10 "Xvfb to name its display" test -s "$dir/display.fd"; then
