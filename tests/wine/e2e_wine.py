@@ -53,7 +53,7 @@ class WineSession(DesktopSession):
         check(r.returncode == 0, "the wine session did not start")
         env.update(DISPLAY=open(os.path.join(self.workdir, "display")).read().strip(),
                    WINEPREFIX=os.path.join(self.workdir, "prefix"), WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=d")
+                   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d")
         self.env = env
         self.spawn(["openbox", "--sm-disable"], env, "openbox")
         wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))

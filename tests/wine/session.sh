@@ -8,12 +8,15 @@
 # ZEICHNEN_WINE_SCREEN sets the screen size (default 1280x1024).
 # Every wait is on a condition, bounded by a limit that ZEICHNEN_TIME_SCALE
 # scales; "stop" ends exactly the processes "start" made, and so does a
-# "start" that is interrupted (Ctrl-C, a test run's time limit).
+# "start" that is interrupted (Ctrl-C, SIGTERM); should "stop" never come
+# (a test run killed), Xvfb and wineserver end themselves when idle.
 set -u
 source "$(dirname "$0")/../../scripts/timescale.sh"
 cmd=$1 dir=$2 dpi=${3:-96} managed=no
 [ "${4:-unmanaged}" = managed ] && managed=yes
-export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+# No menu entries or icons in the user's home (winemenubuilder writes them
+# for every shortcut a program in the prefix makes).
+export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 
 stop() {
   if [ -d "$WINEPREFIX" ]; then timeout "$(scaled 20)" wineserver -k >/dev/null 2>&1; fi
@@ -55,6 +58,9 @@ start() {
   if [ "$managed" = no ]; then
     timeout "$(scaled 60)" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
   fi
+  # The same for the prefix's programs started with other overrides.
+  timeout "$(scaled 60)" wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
+    >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
   if [ "$dpi" != 96 ]; then
     # The system's dpi, where wine's user32 and gdi32 read it.
     for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
