@@ -21,7 +21,7 @@ import traceback
 
 from gi.repository import GLib
 
-from timescale import scaled, shown
+from timescale import scaled, seconds
 
 # Waits are on conditions; these are only the limits, for a quiet machine:
 # every one is multiplied by ZEICHNEN_TIME_SCALE (timescale.py). A sanitized
@@ -66,7 +66,7 @@ def run_bounded(argv, timeout, **kw):
     try:
         return subprocess.run(argv, timeout=limit, **kw)
     except subprocess.TimeoutExpired:
-        raise Failure(f"timed out after {shown(limit)} waiting for {' '.join(map(str, argv))} to finish") from None
+        raise Failure(f"timed out after {seconds(limit)} waiting for {' '.join(map(str, argv))} to finish") from None
 
 
 def wait_for(what, probe, timeout=TIMEOUT):
@@ -87,7 +87,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
             # GLib.Error: an accessible object went away while it was read.
             last = str(e)
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {shown(limit)} waiting for {what} (last: {last!r})")
+            raise Failure(f"timed out after {seconds(limit)} waiting for {what} (last: {last!r})")
         time.sleep(POLL)
 
 
@@ -318,7 +318,7 @@ class DesktopSession:
         deadline = time.monotonic() + limit
         while not data.endswith(b"\n"):
             ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, f"timed out after {shown(limit)} waiting for {what}")
+            check(ready, f"timed out after {seconds(limit)} waiting for {what}")
             chunk = os.read(fd, 256)
             check(chunk, f"no {what}")
             data += chunk
@@ -380,7 +380,7 @@ class DesktopSession:
             if "shot" in last:
                 last["shot"].save(base + ".actual.ppm")
             want.save(base + ".expected.ppm")
-            raise Failure(f"timed out after {shown(scaled(TIMEOUT))} waiting for the surface to show {what}:\n"
+            raise Failure(f"timed out after {seconds(scaled(TIMEOUT))} waiting for the surface to show {what}:\n"
                           f"{last.get('diff')}\n(pictures: {base}.*.ppm)")
 
     def expect_frame_around_surface(self):
@@ -448,7 +448,7 @@ class DesktopSession:
         try:
             code = self.program.wait(timeout=scaled(TIMEOUT))
         except subprocess.TimeoutExpired:
-            raise Failure(f"timed out after {shown(scaled(TIMEOUT))} waiting for the program to exit after {after}")
+            raise Failure(f"timed out after {seconds(scaled(TIMEOUT))} waiting for the program to exit after {after}")
         log = open(self.program_log, errors="replace").read()
         check(code == 0, f"the program exited with {code}; its output:\n{log}")
         for bad in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):

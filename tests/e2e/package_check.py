@@ -30,7 +30,7 @@ import time
 import desktop
 from desktop import Failure, check
 from install_check import check_installed
-from timescale import scaled, shown
+from timescale import scaled, seconds
 
 SKIP = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -43,7 +43,7 @@ def run(argv, timeout=600, **kw):
     try:
         r = subprocess.run(argv, capture_output=True, text=True, timeout=limit, **kw)
     except subprocess.TimeoutExpired:
-        raise Failure(f"timed out after {shown(limit)} waiting for {' '.join(argv)} to finish") from None
+        raise Failure(f"timed out after {seconds(limit)} waiting for {' '.join(argv)} to finish") from None
     return r.returncode, r.stdout, r.stderr
 
 

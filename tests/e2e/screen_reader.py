@@ -19,7 +19,7 @@ import time
 
 from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
 from e2e import Session
-from timescale import scaled, shown
+from timescale import scaled, seconds
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -147,7 +147,7 @@ class Orca:
             pad = lambda utterances: utterances + [None] * (n - len(utterances))
             shown = [f"{w!r} or nothing" if isinstance(w, Maybe) else repr(w) for w in wanted]
             rows = [f"  {i + 1:2}  {w:45} {s!r}" for i, (w, s) in enumerate(zip(pad(shown), pad(said)))]
-            raise Failure(f"after {what} and {shown(scaled(QUIET))} of silence Orca said something else:\n"
+            raise Failure(f"after {what} and {seconds(scaled(QUIET))} of silence Orca said something else:\n"
                           f"      {'wanted':45} said\n" + "\n".join(rows))
 
 

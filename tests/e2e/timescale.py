@@ -28,6 +28,6 @@ def scaled(seconds):
     return seconds * SCALE
 
 
-def shown(seconds):
+def seconds(limit):
     """A limit for a message: "30 s", "1.5 s", "0.03 s"."""
-    return f"{seconds:.2f}".rstrip("0").rstrip(".") + " s"
+    return f"{limit:.2f}".rstrip("0").rstrip(".") + " s"

@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from timescale import scaled, shown  # noqa: E402
+from timescale import scaled, seconds  # noqa: E402
 
 
 def script(paths):
@@ -42,7 +42,7 @@ def pictures(command, text):
     try:
         r = subprocess.run(shlex.split(command), input=text.encode(), capture_output=True, timeout=limit)
     except subprocess.TimeoutExpired:
-        sys.exit(f"timed out after {shown(limit)} waiting for {command} to draw the cases")
+        sys.exit(f"timed out after {seconds(limit)} waiting for {command} to draw the cases")
     if r.returncode != 0:
         sys.exit(f"{command} failed: {r.stderr.decode(errors='replace')}")
     return re.findall(rb"#BEGIN\r?\n(.*?)#END", r.stdout.replace(b"\r\n", b"\n"), re.S)
