@@ -95,7 +95,11 @@ class Orca:
             json.dump(ORCA_SETTINGS, f)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
             f.write(ORCA_CUSTOMIZATIONS)
-        self.process = session.spawn(["orca", "--replace", "-u", prefs, "--debug-file=" + self.log], env, "orca")
+        # Orca refuses to start beside another Orca of the same user, and
+        # with --replace kills every one (pgrep -u): the user's own screen
+        # reader, another test's. In a PID namespace of its own it sees none.
+        own_pids = ["unshare", "--pid", "--fork", "--mount-proc"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+        self.process = session.spawn(own_pids + ["orca", "-u", prefs, "--debug-file=" + self.log], env, "orca")
         wait_for("Orca to start", lambda: self.running() and "ORCA: Startup complete" in self.text())
         check("SPEECH: Using speech server factory: speechdispatcherfactory" in self.text(),
               "Orca does not speak through speech-dispatcher; see " + self.log)
