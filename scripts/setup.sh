@@ -36,8 +36,31 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+source "$(dirname "$0")/timescale.sh"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another installation may hold the package manager's locks. apt-get waits
+# for dpkg's lock itself (DPkg::Lock::Timeout), not for the lists' lock of
+# "update": that one is waited for here, and either wait is reported.
+lock_wait=$(scaled_int 600)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait")
+lock_holders() {
+  "${sudo[@]}" lslocks -n -o PID,COMMAND,PATH 2>/dev/null |
+    awk '$3 ~ "^/var/lib/(dpkg/lock|apt/lists/lock)" { print $2 " (" $1 ")" }' | sort -u | paste -sd, -
+}
+lists_free() { [ -z "$("${sudo[@]}" lslocks -n -o PATH 2>/dev/null | grep -x /var/lib/apt/lists/lock)" ]; }
+apt_step() {  # apt-get arguments
+  local holders started=$SECONDS
+  holders=$(lock_holders)
+  if [ -n "$holders" ]; then
+    echo "setup.sh: the package manager's lock is held by $holders; waiting for it (at most $lock_wait s)"
+    if [ "$1" = update ]; then
+      wait_until 600 "the package lists' lock held by $holders" lists_free || return 1
+    fi
+  fi
+  "${apt[@]}" "$@" || return 1
+  [ -z "$holders" ] || echo "setup.sh: apt-get $1 done after waiting for the lock, $((SECONDS - started)) s"
+}
+apt_step update -qq
+apt_step install -y -qq --no-install-recommends "${missing[@]}"

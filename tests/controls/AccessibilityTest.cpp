@@ -11,6 +11,7 @@
 #include "TForm.h"
 #include "TImage.h"
 #include "TLabel.h"
+#include "TimeScale.h"
 
 // What screen readers get from the controls, read through Qt's accessibility
 // interfaces: the same ones its AT-SPI bridge serves.
@@ -79,7 +80,7 @@ class AccessibilityTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TLabelledForm>(nullptr);
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*form)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*form), ScaledMs(std::chrono::seconds(5))));
   }
   void TearDown() override { form.reset(); }
 

@@ -21,8 +21,11 @@ import traceback
 
 from gi.repository import GLib
 
-# Waits are on conditions; these are only the limits. A sanitized program is
-# several times slower, hence generous.
+from timescale import scaled, seconds
+
+# Waits are on conditions; these are only the limits, for a quiet machine:
+# every one is multiplied by ZEICHNEN_TIME_SCALE (timescale.py). A sanitized
+# program is several times slower, hence generous.
 TIMEOUT = 30.0
 POLL = 0.05
 
@@ -56,9 +59,21 @@ def check(condition, message):
         raise Failure(message)
 
 
+def run_bounded(argv, timeout, **kw):
+    """subprocess.run within a limit (for a quiet machine, scaled here); a
+    process that outlives it fails the test, naming the command."""
+    limit = scaled(timeout)
+    try:
+        return subprocess.run(argv, timeout=limit, **kw)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"timed out after {seconds(limit)} waiting for {' '.join(map(str, argv))} to finish") from None
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls probe() until it returns something true; returns that."""
-    deadline = time.monotonic() + timeout
+    """Polls probe() until it returns something true; returns that. timeout
+    is for a quiet machine, scaled here."""
+    limit = scaled(timeout)
+    deadline = time.monotonic() + limit
     last = None
     while True:
         try:
@@ -72,7 +87,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
             # GLib.Error: an accessible object went away while it was read.
             last = str(e)
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what} (last: {last!r})")
+            raise Failure(f"timed out after {seconds(limit)} waiting for {what} (last: {last!r})")
         time.sleep(POLL)
 
 
@@ -110,7 +125,7 @@ def end_all_children():
                 os.kill(pid, sig)
             except ProcessLookupError:
                 pass
-        deadline = time.monotonic() + grace
+        deadline = time.monotonic() + scaled(grace)
         while time.monotonic() < deadline:
             try:
                 while os.waitpid(-1, os.WNOHANG)[0] > 0:
@@ -264,7 +279,7 @@ class DesktopSession:
     # ---- start-up
 
     def fresh_env(self):
-        """A new work folder with its own home and runtime folder, and an
+        """A new work folder with its own home, runtime and temporary folder, and an
         environment that names no display, bus or Qt setting of the caller."""
         shutil.rmtree(self.workdir, ignore_errors=True)
         os.makedirs(os.path.join(self.workdir, "home"))
@@ -272,15 +287,18 @@ class DesktopSession:
         os.makedirs(runtime, mode=0o700)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "XDG_", "AT_SPI", "WAYLAND")) and k != "DISPLAY"}
-        env.update(HOME=os.path.join(self.workdir, "home"), XDG_RUNTIME_DIR=runtime)
+        os.makedirs(os.path.join(self.workdir, "tmp"))
+        env.update(HOME=os.path.join(self.workdir, "home"), XDG_RUNTIME_DIR=runtime,
+                   TMPDIR=os.path.join(self.workdir, "tmp"))
         return env
 
     def start_buses(self, env):
         """The session bus and the accessibility bus; pyatspi, in this
         process, finds them through the environment."""
         read_fd, write_fd = os.pipe()
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd], env, "dbus",
-                   pass_fds=(write_fd,))
+        # Its socket in the runtime folder: the configuration's is in /tmp.
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + env["XDG_RUNTIME_DIR"],
+                    "--print-address=%d" % write_fd], env, "dbus", pass_fds=(write_fd,))
         os.close(write_fd)
         env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read_fd, "the session bus address")
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env, "at-spi")
@@ -296,10 +314,11 @@ class DesktopSession:
     @staticmethod
     def read_line(fd, what):
         data = b""
-        deadline = time.monotonic() + TIMEOUT
+        limit = scaled(TIMEOUT)
+        deadline = time.monotonic() + limit
         while not data.endswith(b"\n"):
             ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, f"timed out waiting for {what}")
+            check(ready, f"timed out after {seconds(limit)} waiting for {what}")
             chunk = os.read(fd, 256)
             check(chunk, f"no {what}")
             data += chunk
@@ -308,10 +327,7 @@ class DesktopSession:
 
     def x(self, *argv, timeout=15, cwd=None):
         """Runs a client of the session's display; returns what it printed."""
-        try:
-            r = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout, cwd=cwd)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"{' '.join(argv)} did not finish in {timeout} s")
+        r = run_bounded(argv, timeout, env=self.env, capture_output=True, cwd=cwd)
         check(r.returncode == 0, f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
         return r.stdout.decode(errors="replace")
 
@@ -341,8 +357,7 @@ class DesktopSession:
         image control's size in device pixels, from raster-replay."""
         lines = ["S %d %d" % (SURFACE[2] * self.scale, SURFACE[3] * self.scale)]
         lines += [" ".join(str(v) for v in call) for call in calls] + ["P"]
-        r = subprocess.run([self.args.replay], input="\n".join(lines) + "\n", capture_output=True, text=True,
-                           timeout=60)
+        r = run_bounded([self.args.replay], 60, input="\n".join(lines) + "\n", capture_output=True, text=True)
         check(r.returncode == 0, "raster-replay failed: " + r.stderr)
         pictures = re.findall(r"#BEGIN\n(.*?)#END", r.stdout, re.S)
         check(len(pictures) == 1, f"raster-replay printed {len(pictures)} pictures")
@@ -359,26 +374,33 @@ class DesktopSession:
             return last["diff"] is None
 
         try:
-            wait_for(what, shows)
+            wait_for(f"the surface to show {what}", shows)
         except Failure:
             base = os.path.join(self.workdir, re.sub(r"\W+", "_", what))
             if "shot" in last:
                 last["shot"].save(base + ".actual.ppm")
             want.save(base + ".expected.ppm")
-            raise Failure(f"the surface does not show {what}:\n{last.get('diff')}\n(pictures: {base}.*.ppm)")
+            raise Failure(f"timed out after {seconds(scaled(TIMEOUT))} waiting for the surface to show {what}:\n"
+                          f"{last.get('diff')}\n(pictures: {base}.*.ppm)")
 
     def expect_frame_around_surface(self):
-        """The surface is exactly the image control's size: grey right outside it."""
-        x, y = self.client_origin()
-        s = self.scale
-        shot = self.screenshot()
-        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
-        ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
-                + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
-        off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
-        check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
-        whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
-        check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
+        """The surface is exactly the image control's size: grey right outside it.
+        Waited for: a window just mapped or moved may not be painted yet."""
+
+        def framed():
+            x, y = self.client_origin()
+            s = self.scale
+            shot = self.screenshot()
+            left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
+            ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
+                    + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
+            off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
+            check(not off, f"{len(off)} pixels right around the surface are not the form's grey, e.g. {off[:5]}")
+            whites = sum(1 for r in range(h) for c in range(w) if shot.pixel(left + c, top + r) == WHITE)
+            check(whites == w * h, f"the surface has {whites} white pixels, expected {w}x{h} = {w * h}")
+            return True
+
+        wait_for("the form's grey right around a white surface", framed)
 
     # ---- input on the designed layout
 
@@ -424,9 +446,9 @@ class DesktopSession:
     def expect_exit_0(self, after):
         """The program must exit with code 0, and its sanitizers must have found nothing."""
         try:
-            code = self.program.wait(timeout=TIMEOUT)
+            code = self.program.wait(timeout=scaled(TIMEOUT))
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not exit after {after}")
+            raise Failure(f"timed out after {seconds(scaled(TIMEOUT))} waiting for the program to exit after {after}")
         log = open(self.program_log, errors="replace").read()
         check(code == 0, f"the program exited with {code}; its output:\n{log}")
         for bad in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):

@@ -14,12 +14,11 @@ the way out, whatever happens.
 
 import os
 import re
-import subprocess
 import sys
 
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, TIMEOUT, UNVOLLSTAENDIG, WIDERRUFEN,
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, UNVOLLSTAENDIG, WIDERRUFEN,
                      Accessibility, DesktopSession, Failure, Image, compare, check, dreieck, kreis, quadrat, rechteck,
-                     run_main, wait_for)
+                     run_bounded, run_main, wait_for)
 
 
 class Session(DesktopSession):
@@ -36,8 +35,11 @@ class Session(DesktopSession):
     def start(self):
         env = self.fresh_env()
         read_fd, write_fd = os.pipe()
+        # Only the abstract socket, no lock file: nothing in /tmp that a
+        # killed server would leave behind.
         self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.screen,
-                    "-dpi", "96", "-nolisten", "tcp", "-noreset"], env, "xvfb", pass_fds=(write_fd,))
+                    "-dpi", "96", "-nolisten", "tcp", "-nolisten", "unix", "-nolock", "-noreset"], env, "xvfb",
+                   pass_fds=(write_fd,))
         os.close(write_fd)
         env["DISPLAY"] = ":" + self.read_line(read_fd, "Xvfb's display number")
         self.env = env
@@ -55,12 +57,9 @@ class Session(DesktopSession):
 
     def visible_window(self, name_pattern):
         self.check_running()
-        try:
-            # Exit code 1 is "none found".
-            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
-                                "--name", name_pattern], env=self.env, capture_output=True, timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("xdotool search did not finish in 15 s")
+        # Exit code 1 is "none found".
+        r = run_bounded(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.program.pid),
+                         "--name", name_pattern], 15, env=self.env, capture_output=True)
         ids = r.stdout.split()
         check(len(ids) <= 1, f"{len(ids)} windows match {name_pattern}")
         return int(ids[0]) if ids else None
@@ -88,8 +87,8 @@ class Session(DesktopSession):
         return m.group(1).strip()
 
     def screenshot(self):
-        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                           capture_output=True, timeout=30)
+        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
+                        capture_output=True)
         check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
         return Image.from_ppm(r.stdout)
 
@@ -278,7 +277,7 @@ def scenario_cover_minimise(s):
     wait_for("the covering window", lambda: s.x("xdotool", "search", "--onlyvisible", "--class", "Xmessage").strip())
     wait_for("the surface covered", lambda: compare(want, s.surface()) is not None)
     cover.terminate()
-    cover.wait(timeout=TIMEOUT)
+    wait_for("xmessage to end", lambda: cover.poll() is not None)
     s.expect_surface(shown, "the figures again after uncovering")
 
     s.x("xdotool", "windowminimize", str(s.window))
@@ -339,8 +338,8 @@ def scenario_scale2(s):
     try:
         wait_for("the window at twice its designed place and outer size",
                  lambda: near(s.outer_geometry(s.window)), timeout=10)
-    except Failure:
-        raise Failure(f"the window's outer geometry is {s.outer_geometry(s.window)}, not {designed}")
+    except Failure as e:
+        raise Failure(f"{e}: the window's outer geometry is {s.outer_geometry(s.window)}, not {designed}")
     s.expect_frame_around_surface()
     s.expect_surface([], "a white 1200x800 surface")
     s.draw("Rechteck", 10, 20, 100, 50)

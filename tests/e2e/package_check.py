@@ -10,10 +10,12 @@ usage: package_check.py build --out DIR             builds it with scripts/packa
 it put where the desktop finds it, starts the installed program found on
 the PATH in an X session and closes it, then purges it (and any package
 apt-get brought in for it) and compares the file lists of /usr, /etc and
-/opt with those from before. It needs root (or sudo without a password)
-and skips otherwise; it never leaves the package installed, whatever
-happens. It leaves a "zeichnen" that was installed before it alone and
-skips.
+/opt with those from before. It changes the machine, so it runs only when
+asked for (ZEICHNEN_SYSTEM_TESTS=1) or in CI (CI=true), and skips
+otherwise. It needs root (or sudo without a password) and skips without;
+it never leaves the package installed, whatever happens. It leaves a
+"zeichnen" that was installed before it alone and skips. It waits for the
+package manager's lock when another installation holds it, and says so.
 """
 
 import argparse
@@ -28,6 +30,7 @@ import time
 import desktop
 from desktop import Failure, check
 from install_check import check_installed
+from timescale import scaled, seconds
 
 SKIP = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -35,8 +38,37 @@ WATCHED = ("/usr", "/etc", "/opt")
 
 
 def run(argv, timeout=600, **kw):
-    r = subprocess.run(argv, capture_output=True, text=True, timeout=timeout, **kw)
+    """Runs argv within the scaled limit; (exit code, output, errors)."""
+    limit = scaled(timeout)
+    try:
+        r = subprocess.run(argv, capture_output=True, text=True, timeout=limit, **kw)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"timed out after {seconds(limit)} waiting for {' '.join(argv)} to finish") from None
     return r.returncode, r.stdout, r.stderr
+
+
+def lock_holders(sudo):
+    """Who holds the package manager's locks: 'command (pid)', or ''."""
+    code, out, _ = run(sudo + ["lslocks", "-n", "-o", "PID,COMMAND,PATH"], timeout=30)
+    held = sorted({f"{f[1]} ({f[0]})" for f in (line.split(None, 2) for line in out.splitlines())
+                   if len(f) == 3 and f[2].startswith(("/var/lib/dpkg/lock", "/var/lib/apt/lists/lock"))})
+    return ", ".join(held) if code == 0 else ""
+
+
+def apt_get(sudo, *argv):
+    """apt-get, waiting for the package manager's lock (DPkg::Lock::Timeout,
+    scaled) and saying so when another process held it."""
+    wait = max(1, round(scaled(600)))
+    holders = lock_holders(sudo)
+    if holders:
+        print(f"the package manager's lock is held by {holders}; apt-get {argv[0]} waits for it (at most {wait} s)")
+    started = time.monotonic()
+    apt = sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q", "-o", f"DPkg::Lock::Timeout={wait}"]
+    # The wait for the lock, then the work.
+    result = run(apt + list(argv), timeout=600 + 600)
+    if holders:
+        print(f"apt-get {argv[0]} ended after {time.monotonic() - started:.1f} s, the wait for the lock included")
+    return result
 
 
 def the_package(out):
@@ -48,6 +80,10 @@ def the_package(out):
 def build(args):
     shutil.rmtree(args.out, ignore_errors=True)
     code, out, err = run(["bash", os.path.join(ROOT, "scripts/package.sh"), args.out], cwd=ROOT, timeout=1200)
+    # What setup.sh says about the package manager's lock, also on success.
+    for line in out.splitlines():
+        if "lock" in line:
+            print(line)
     check(code == 0, f"scripts/package.sh failed:\n{out}\n{err}")
     deb = the_package(args.out)
     version = open(os.path.join(ROOT, "CMakeLists.txt")).read().split("project(Zeichnen VERSION ", 1)[1].split()[0]
@@ -86,7 +122,14 @@ def installed_packages():
     return {line.split()[0] for line in out.splitlines() if line.split()[1:2] == ["ii"]}
 
 
+def system_tests_asked_for():
+    return os.environ.get("CI") == "true" or os.environ.get("ZEICHNEN_SYSTEM_TESTS") == "1"
+
+
 def install(args):
+    if not system_tests_asked_for():
+        print("SKIPPED: installs into this machine's system; runs with ZEICHNEN_SYSTEM_TESTS=1 or in CI (CI=true)")
+        return SKIP
     deb = os.path.abspath(the_package(args.out))
     sudo = []
     if os.geteuid() != 0:
@@ -98,12 +141,11 @@ def install(args):
     if "zeichnen" in before_packages:
         print("SKIPPED: zeichnen is installed on this machine already; it is left alone")
         return SKIP
-    apt = sudo + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q"]
     before = file_list()
     brought = set()
     started = time.monotonic()
     try:
-        code, out, err = run(apt + ["install", "--no-install-recommends", deb])
+        code, out, err = apt_get(sudo, "install", "--no-install-recommends", deb)
         check(code == 0, f"apt-get install failed:\n{out}\n{err}")
         brought = installed_packages() - before_packages - {"zeichnen"}
         check("zeichnen" in installed_packages(), "zeichnen is not installed after apt-get install")
@@ -117,7 +159,7 @@ def install(args):
         check(not failures, "the installed package:\n" + "\n".join(failures))
         start_and_close(program, args)
     finally:
-        code, out, err = run(apt + ["purge", "zeichnen"] + sorted(brought))
+        code, out, err = apt_get(sudo, "purge", "zeichnen", *sorted(brought))
         still = "zeichnen" in installed_packages()
     check(code == 0 and not still, f"apt-get purge failed:\n{out}\n{err}")
     after = file_list()

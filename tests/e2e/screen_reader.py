@@ -19,6 +19,7 @@ import time
 
 from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
 from e2e import Session
+from timescale import scaled, seconds
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -94,7 +95,11 @@ class Orca:
             json.dump(ORCA_SETTINGS, f)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
             f.write(ORCA_CUSTOMIZATIONS)
-        self.process = session.spawn(["orca", "--replace", "-u", prefs, "--debug-file=" + self.log], env, "orca")
+        # Orca refuses to start beside another Orca of the same user, and
+        # with --replace kills every one (pgrep -u): the user's own screen
+        # reader, another test's. In a PID namespace of its own it sees none.
+        own_pids = ["unshare", "--pid", "--fork", "--mount-proc"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+        self.process = session.spawn(own_pids + ["orca", "-u", prefs, "--debug-file=" + self.log], env, "orca")
         wait_for("Orca to start", lambda: self.running() and "ORCA: Startup complete" in self.text())
         check("SPEECH: Using speech server factory: speechdispatcherfactory" in self.text(),
               "Orca does not speak through speech-dispatcher; see " + self.log)
@@ -126,7 +131,7 @@ class Orca:
             size, now = os.path.getsize(self.log), time.monotonic()
             if size != grown["size"]:
                 grown.update(size=size, at=now)
-            return self.running() and now - grown["at"] >= QUIET
+            return self.running() and now - grown["at"] >= scaled(QUIET)
 
         wait_for(f"Orca to fall silent after {what}", quiet)
 
@@ -146,7 +151,8 @@ class Orca:
             pad = lambda utterances: utterances + [None] * (n - len(utterances))
             shown = [f"{w!r} or nothing" if isinstance(w, Maybe) else repr(w) for w in wanted]
             rows = [f"  {i + 1:2}  {w:45} {s!r}" for i, (w, s) in enumerate(zip(pad(shown), pad(said)))]
-            raise Failure(f"after {what} Orca said something else:\n      {'wanted':45} said\n" + "\n".join(rows))
+            raise Failure(f"after {what} and {seconds(scaled(QUIET))} of silence Orca said something else:\n"
+                          f"      {'wanted':45} said\n" + "\n".join(rows))
 
 
 # How Orca announces the program: each control by its name and role on Tab,

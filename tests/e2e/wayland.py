@@ -20,13 +20,12 @@ socket; every wait is bounded, and everything started is ended on any exit.
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 import e2e
 from desktop import (BUTTONS, FIGURES, GREY, SURFACE, WIDERRUFEN, WHITE, Accessibility, DesktopSession, Image,
-                     check, kreis, run_main, wait_for)
+                     check, kreis, run_bounded, run_main, wait_for)
 
 SCREEN = (1024, 768)
 # The window's designed outer size; where the frame is unknown, its client size.
@@ -132,8 +131,8 @@ class WaylandSession(DesktopSession):
             self.x("weston-screenshooter", timeout=15, cwd=folder)
             shots = os.listdir(folder)
             check(len(shots) == 1, f"weston-screenshooter wrote {shots}")
-            r = subprocess.run(["convert", os.path.join(folder, shots[0]), "-alpha", "off", "-depth", "8", "ppm:-"],
-                               capture_output=True, timeout=30)
+            r = run_bounded(["convert", os.path.join(folder, shots[0]), "-alpha", "off", "-depth", "8", "ppm:-"], 30,
+                            capture_output=True)
         check(r.returncode == 0, "convert failed: " + r.stderr.decode(errors="replace"))
         return Image.from_ppm(r.stdout)
 

@@ -11,6 +11,7 @@
 #include "GuiMain.h"
 #include "QtAccess.h"
 #include "TApplication.h"
+#include "TimeScale.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(StartTest, RunsTheWindowUnderTheProgramsOwnNamesUntilItIsClosed) {
   QTimer::singleShot(0, [&] {
     ASSERT_NE(Form1, nullptr);
     QWidget* window = WidgetOf(*Form1);
-    shown = QTest::qWaitForWindowExposed(window);
+    shown = QTest::qWaitForWindowExposed(window, ScaledMs(std::chrono::seconds(5)));
     caption = window->windowTitle();
     QTest::mouseClick(WidgetOf(*Form1->btnZeichne), Qt::LeftButton);  // the start texts are no numbers
     window->close();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "RasterScript.h"
+#include "TimeScale.h"
 #include "WalkModel.h"
 #include "WalkSteps.h"
 #include "WalkWindow.h"
@@ -264,7 +265,7 @@ std::vector<std::size_t> AllOf(std::size_t count) {
 // still fails, each try on a new window and an empty document. The steps
 // are kept as their places in the walk, so that the report can name them.
 Shrunk Shrink(const std::vector<Step>& walk, std::vector<std::size_t> steps, const Failure& failure, Fault fault,
-              std::chrono::seconds budget) {
+              std::chrono::milliseconds budget) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   Shrunk result{{}, failure, true, 0};
   // Whatever follows the failing step cannot matter.
@@ -309,7 +310,7 @@ Shrunk Shrink(const std::vector<Step>& walk, std::vector<std::size_t> steps, con
 std::string Report(const std::vector<Step>& walk, const Shrunk& shrunk) {
   return "Shortest failing step list found (" +
          std::string(shrunk.complete ? "no single step can be left out"
-                                     : "shrinking stopped at ZEICHNEN_WALK_SHRINK_SECONDS") +
+                                     : "shrinking stopped at its limit, ZEICHNEN_WALK_SHRINK_SECONDS scaled") +
          ", " + std::to_string(shrunk.runs) + " runs):\n" + Describe(Pick(walk, shrunk.steps)) +
          "which fails after step " + std::to_string(shrunk.failure.step + 1) + ":\n" + shrunk.failure.what;
 }
@@ -328,7 +329,7 @@ std::string Alone(std::uint64_t seed, std::size_t count, const Shrunk& shrunk) {
 TEST(WalkTest, TheWindowFollowsTheRulesAtEveryStepOfARandomWalk) {
   const std::uint64_t seed = FromEnvironment("ZEICHNEN_WALK_SEED", kDefaultSeed);
   const std::uint64_t count = FromEnvironment("ZEICHNEN_WALK_STEPS", kDefaultSteps);
-  const std::chrono::seconds budget{FromEnvironment("ZEICHNEN_WALK_SHRINK_SECONDS", kDefaultShrinkSeconds)};
+  const auto budget = Scaled(std::chrono::seconds{FromEnvironment("ZEICHNEN_WALK_SHRINK_SECONDS", kDefaultShrinkSeconds)});
   // First, so that a crash or a hang still tells which walk it was.
   std::cout << "walk: ZEICHNEN_WALK_SEED=" << seed << " ZEICHNEN_WALK_STEPS=" << count << std::endl;
 
@@ -394,7 +395,7 @@ TEST_P(WalkFaultTest, IsCaughtAndShrunk) {
   ASSERT_TRUE(failure.has_value()) << "3000 steps did not notice the mistake";
 
   const Shrunk shrunk =
-      Shrink(steps, AllOf(steps.size()), *failure, row.fault, std::chrono::seconds{kDefaultShrinkSeconds});
+      Shrink(steps, AllOf(steps.size()), *failure, row.fault, Scaled(std::chrono::seconds{kDefaultShrinkSeconds}));
   std::cout << Report(steps, shrunk);
   const std::vector<Step> kept = Pick(steps, shrunk.steps);
   EXPECT_TRUE(shrunk.complete);

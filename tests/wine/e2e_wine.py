@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
                      WIDERRUFEN, DesktopSession, Expected, Image, ProgramGone, check, dreieck, kreis,
-                     quadrat, rechteck, run_main, wait_for)
+                     quadrat, rechteck, run_bounded, run_main, wait_for)
 
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
@@ -48,24 +48,25 @@ class WineSession(DesktopSession):
         os.makedirs(self.workdir)
         env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "WAYLAND")) and k != "DISPLAY"}
         env["ZEICHNEN_WINE_SCREEN"] = "1280x1024" if self.scale == 1 else "2000x1500"
-        subprocess.run([self.args.session, "start", self.workdir, str(self.args.dpi), "managed"], env=env,
-                       check=True, timeout=300, stdout=subprocess.DEVNULL)
+        r = run_bounded([self.args.session, "start", self.workdir, str(self.args.dpi), "managed"], 300, env=env,
+                        stdout=subprocess.DEVNULL)
+        check(r.returncode == 0, "the wine session did not start")
         env.update(DISPLAY=open(os.path.join(self.workdir, "display")).read().strip(),
                    WINEPREFIX=os.path.join(self.workdir, "prefix"), WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=d")
+                   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d")
         self.env = env
         self.spawn(["openbox", "--sm-disable"], env, "openbox")
         wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
 
     def stop(self):
-        subprocess.run([self.args.session, "stop", self.workdir], timeout=120)
+        run_bounded([self.args.session, "stop", self.workdir], 120)
 
     # ---- the Windows side, through wininspect
 
     def inspect(self, *argv):
         if self.program and self.program.poll() is not None:
             raise ProgramGone(f"the program exited with {self.program.returncode}")
-        r = subprocess.run(["wine", self.args.inspect, *argv], env=self.env, capture_output=True, timeout=30)
+        r = run_bounded(["wine", self.args.inspect, *argv], 30, env=self.env, capture_output=True)
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
     def top(self):
@@ -139,8 +140,8 @@ class WineSession(DesktopSession):
         self.xid = wait_for("its X window", lambda: self.x_window("^" + CAPTION + "$"))
 
     def x_window(self, pattern, besides=None):
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
-                           capture_output=True, timeout=15)
+        r = run_bounded(["xdotool", "search", "--onlyvisible", "--name", pattern], 15, env=self.env,
+                        capture_output=True)
         ids = [i for i in r.stdout.split() if int(i) != besides]
         return int(ids[-1]) if ids else None
 
@@ -155,8 +156,8 @@ class WineSession(DesktopSession):
         return x, y
 
     def screenshot(self):
-        r = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                           capture_output=True, timeout=30)
+        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
+                        capture_output=True)
         check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
         return Image.from_ppm(r.stdout)
 
@@ -164,8 +165,8 @@ class WineSession(DesktopSession):
         """As raster-replay draws the calls; a Windows one (under wine) ends its lines with CR LF."""
         lines = ["S %d %d" % (SURFACE[2] * self.scale, SURFACE[3] * self.scale)]
         lines += [" ".join(str(v) for v in call) for call in calls] + ["P"]
-        r = subprocess.run(shlex.split(self.args.replay), input="\n".join(lines) + "\n", capture_output=True,
-                           text=True, timeout=60)
+        r = run_bounded(shlex.split(self.args.replay), 60, input="\n".join(lines) + "\n", capture_output=True,
+                        text=True)
         check(r.returncode == 0, "raster-replay failed: " + r.stderr)
         pictures = re.findall(r"#BEGIN\n(.*?)#END", r.stdout.replace("\r\n", "\n"), re.S)
         check(len(pictures) == 1, f"raster-replay printed {len(pictures)} pictures")

@@ -18,8 +18,11 @@ import subprocess
 import sys
 import time
 
-SCALE = float(os.environ.get("ZEICHNEN_TIME_SCALE", "1"))
-TIMEOUT = 60.0 * SCALE
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from timescale import scaled  # noqa: E402
+
+TIMEOUT = scaled(60.0)
 KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zeichnen"
 
 
@@ -34,7 +37,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+            raise Failure(f"timed out after {timeout:.1f} s waiting for {what}")
         time.sleep(0.1)
 
 
@@ -113,7 +116,7 @@ def main():
     link = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Zeichnen.lnk")
 
     subprocess.run(["rm", "-rf", workdir], check=True)
-    subprocess.run([args.session, "start", workdir], check=True, timeout=300 * SCALE)
+    subprocess.run([args.session, "start", workdir], check=True, timeout=scaled(300))
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=d")
     env["DISPLAY"] = open(os.path.join(workdir, "display")).read().strip()
 
@@ -136,7 +139,7 @@ def main():
     failures = []
     program = None
     try:
-        wine(args.setup, "/S", timeout=2 * TIMEOUT)
+        wine(args.setup, "/S", timeout=scaled(120))
         # Installed: the program, the uninstaller, the Start-menu entry, the uninstall entry.
         exe = os.path.join(installed, "zeichnen.exe")
         if not os.path.isfile(exe) or open(exe, "rb").read() != open(args.program, "rb").read():
@@ -185,7 +188,7 @@ def main():
     finally:
         if program:
             program.kill()
-        subprocess.run([args.session, "stop", workdir], timeout=120)
+        subprocess.run([args.session, "stop", workdir], timeout=scaled(120))
 
     # Nothing is left: folder, Start-menu entry, uninstall entry.
     if os.path.exists(installed):

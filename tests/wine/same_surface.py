@@ -7,10 +7,15 @@ usage: same_surface.py --linux CMD (--windows CMD | --web CMD) CASES.txt...
 """
 
 import argparse
+import os
 import re
 import shlex
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from timescale import scaled, seconds  # noqa: E402
 
 
 def script(paths):
@@ -33,7 +38,11 @@ def script(paths):
 
 
 def pictures(command, text):
-    r = subprocess.run(shlex.split(command), input=text.encode(), capture_output=True, timeout=600)
+    limit = scaled(600)
+    try:
+        r = subprocess.run(shlex.split(command), input=text.encode(), capture_output=True, timeout=limit)
+    except subprocess.TimeoutExpired:
+        sys.exit(f"timed out after {seconds(limit)} waiting for {command} to draw the cases")
     if r.returncode != 0:
         sys.exit(f"{command} failed: {r.stderr.decode(errors='replace')}")
     return re.findall(rb"#BEGIN\r?\n(.*?)#END", r.stdout.replace(b"\r\n", b"\n"), re.S)

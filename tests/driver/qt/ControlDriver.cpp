@@ -17,6 +17,7 @@
 #include "QtAccess.h"
 #include "QtConvert.h"
 #include "QtReadBack.h"
+#include "TimeScale.h"
 #include "Typing.h"
 
 struct ControlDriver::Impl {
@@ -45,7 +46,7 @@ bool ControlDriver::Show() {
   impl_->form.Show();
   QWidget* window = impl_->window();
   window->activateWindow();
-  return QTest::qWaitForWindowExposed(window);
+  return QTest::qWaitForWindowExposed(window, ScaledMs(std::chrono::seconds(5)));
 }
 
 int ControlDriver::Dpi() const { return impl_->device(96); }

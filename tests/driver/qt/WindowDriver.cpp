@@ -19,6 +19,7 @@
 #include "QtConvert.h"
 #include "QtReadBack.h"
 #include "TApplication.h"
+#include "TimeScale.h"
 #include "Typing.h"
 
 struct WindowDriver::Impl {
@@ -36,7 +37,7 @@ WindowDriver::WindowDriver() : impl_(std::make_unique<Impl>()) {
   form_->Show();
   QWidget* window = WidgetOf(*form_);
   window->activateWindow();
-  impl_->shown = QTest::qWaitForWindowExposed(window);
+  impl_->shown = QTest::qWaitForWindowExposed(window, ScaledMs(std::chrono::seconds(5)));
 }
 
 WindowDriver::~WindowDriver() { form_.reset(); }  // before the watcher
@@ -135,7 +136,7 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
     QTimer::singleShot(0, &loop, runNext);
   };
   QTimer::singleShot(0, &loop, runNext);
-  QTimer::singleShot(20000, &loop, [&] { loop.quit(); });
+  QTimer::singleShot(Scaled(std::chrono::seconds(20)), &loop, [&] { loop.quit(); });
   loop.exec();
   return next == steps.size();
 }

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 
+#include "TimeScale.h"
 #include "Win32Convert.h"
 #include "Win32Input.h"
 
@@ -91,7 +93,7 @@ struct DialogAnswers::Impl {
       PostKey(target, VK_ESCAPE);
     else
       PostKey(target, VK_RETURN, key == DialogKey::Enter);
-    SetTimer(dialog, kGiveUpTimer, 10000, &Impl::GiveUp);
+    SetTimer(dialog, kGiveUpTimer, static_cast<UINT>(ScaledMs(std::chrono::seconds(10))), &Impl::GiveUp);
   }
 
   void destroyed(HWND window) {

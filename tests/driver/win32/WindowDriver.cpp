@@ -7,6 +7,7 @@
 
 #include "FormCreation.h"
 #include "TApplication.h"
+#include "TimeScale.h"
 #include "Win32Access.h"
 #include "Win32Convert.h"
 #include "Win32Input.h"
@@ -175,7 +176,7 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
   StepRun* outer = running;
   running = &run;
   SetTimer(nullptr, 0, 0, &RunStep);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(20));
   while (!run.done && std::chrono::steady_clock::now() < end) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     Pump();

@@ -1,0 +1,52 @@
+# Sourced by the scripts and the test helpers in shell: every bounded wait is
+# multiplied by ZEICHNEN_TIME_SCALE (default 1), as in tests/e2e/timescale.py
+# and tests/support/TimeScale.h.
+
+# scaled SECONDS: the limit for this machine, in seconds (a decimal).
+scaled() {
+  awk -v s="$1" -v f="${ZEICHNEN_TIME_SCALE:-1}" 'BEGIN {
+    if (!(f + 0 > 0)) { print "ZEICHNEN_TIME_SCALE=" f " is no positive number" > "/dev/stderr"; exit 2 }
+    printf "%.2f\n", s * f }'
+}
+
+# scaled_int SECONDS: the same, rounded up to whole seconds (at least 1),
+# for options that take no fraction.
+scaled_int() {
+  local t
+  t=$(scaled "$1") || return 2
+  awk -v t="$t" 'BEGIN { i = int(t); if (i < t) i++; if (i < 1) i = 1; print i }'
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it
+# succeeds; after the scaled SECONDS says what it waited for and fails.
+wait_until() {
+  local limit what end
+  limit=$(scaled "$1") || return 2
+  what=$2
+  shift 2
+  end=$(awk -v l="$limit" -v n="$(date +%s.%N)" 'BEGIN { printf "%.3f", n + l }')
+  until "$@"; do
+    if awk -v e="$end" -v n="$(date +%s.%N)" 'BEGIN { exit !(n > e) }'; then
+      echo "timed out after $limit s waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# machine_time_scale: the factor for this machine now, from the cores this
+# process may use and the load average. The limits are set for 8 cores to
+# ourselves; the run-queue's other tasks share the cores with us, so the
+# cores we get are about nproc * total / (total + load), "total" being all
+# online cores (the load counts all of them, nproc only those we may use,
+# e.g. under taskset). The factor is 8 / those cores, never below 1: 1 on 8
+# or more idle cores, 4 on two idle cores, 8 on two cores with every core
+# busy elsewhere.
+machine_time_scale() {
+  local cores total load
+  cores=$(nproc)
+  total=$(getconf _NPROCESSORS_ONLN)
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  awk -v c="$cores" -v t="$total" -v l="$load" 'BEGIN {
+    got = c * t / (t + l); f = 8 / got; if (f < 1) f = 1; printf "%.1f\n", f }'
+}
