@@ -69,7 +69,7 @@ std::unique_ptr<TBitmap> BitmapOf(const Image& image) {
 
 class CanvasPassesTheChecks : public ::testing::TestWithParam<Operation> {};
 
-TEST_P(CanvasPassesTheChecks, OfItsShapeAndAgainstTheReference) {
+TEST_P(CanvasPassesTheChecks, ShapeAndReference) {
   const Operation& op = GetParam();
   const Image painted = Drawn(op, kUnpainted);
   ReferenceImage reference(Image(kWidth, kHeight, clWhite));
@@ -93,7 +93,7 @@ TEST_P(CanvasPassesTheChecks, OfItsShapeAndAgainstTheReference) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, CanvasPassesTheChecks,
     ::testing::Values(Operation{"shallow", 'L', 2, 3, 40, 20}, Operation{"steep_reversed", 'L', 30, 34, 20, 1},
-                      Operation{"diagonal_through_the_corner", 'L', -10, -10, 60, 60},
+                      Operation{"diagonal_through_corner", 'L', -10, -10, 60, 60},
                       Operation{"tie_going_up", 'L', 0, 11, 40, 10}, Operation{"row", 'L', -5, 7, 100, 7},
                       Operation{"single_point", 'L', 5, 5, 6, 6}, Operation{"nothing", 'L', 9, 9, 9, 9},
                       Operation{"tera_shallow", 'L', -kTera, 5, kTera, 7},
@@ -140,7 +140,7 @@ std::string CheckOf(const Operation& op, const Image& painted) {
 
 class ChecksNameAPlantedFault : public ::testing::TestWithParam<PlantedFault> {};
 
-TEST_P(ChecksNameAPlantedFault, InTheirMessage) {
+TEST_P(ChecksNameAPlantedFault, InMessage) {
   const PlantedFault& row = GetParam();
   Image painted = Drawn(row.op, kUnpainted);
   ASSERT_EQ(CheckOf(row.op, painted), "") << "before planting";
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                        i(23, 16) = kUnpainted;
                      },
                      "is not outline, fill, outline"},
-        PlantedFault{"ellipse_rows_narrowing_inwards", kEllipse,
+        PlantedFault{"ellipse_rows_narrowing", kEllipse,
                      [](Image& i) {
                        for (int y : {16, 17}) {
                          for (int x : {4, 43}) i(x, y) = kUnpainted;
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                      },
                      "not widening towards the middle"},
-        PlantedFault{"ellipse_too_narrow_for_its_box", kEllipse, [](Image& i) { i = Drawn(kNarrower, kUnpainted); },
+        PlantedFault{"ellipse_too_narrow", kEllipse, [](Image& i) { i = Drawn(kNarrower, kUnpainted); },
                      "more than 2 pixels inside the true ellipse"}),
     RowName<PlantedFault>);
 
