@@ -141,11 +141,6 @@ TEST_F(ControlsTest, SpaceBarPressesTheFocusedButton) {
 }
 
 TEST_F(ControlsTest, EnterDoesNotPressTheFocusedButton) {
-#ifdef _WIN32
-  // The Win32 backend's form leaves Enter to the system's dialog keys,
-  // which press the focused button: a difference its owner is told of.
-  GTEST_SKIP() << "Enter presses the focused button on Win32";
-#endif
   int clicks = 0;
   form->second->OnClick = [&](TObject*) { ++clicks; };
   driver->Press(ControlDriver::Key::Tab);
