@@ -18,9 +18,10 @@ for set in "${@:-run}"; do
     # the weston headers for the test's input module.
     wayland) packages+=(weston qt6-wayland xwayland libweston-10-dev libwayland-dev pkgconf gcc) ;;
     package) packages+=(dpkg-dev file lintian appstream desktop-file-utils gzip) ;;
-    # The cross build for Windows and what its tests run it with.
+    # The cross build for Windows and what its tests run it with; under wine
+    # the controls' captions are in the URW fonts' narrow sans.
     windows) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest nsis wine wine64 xvfb openbox
-                        xdotool wmctrl imagemagick x11-utils python3 python3-gi) ;;
+                        xdotool wmctrl imagemagick x11-utils python3 python3-gi fonts-urw-base35) ;;
     # The browser build: emscripten, node for its tests, npm for puppeteer-core
     # and the two browsers that drives. A node from elsewhere (NodeSource)
     # brings its own npm, which Debian's would conflict with.

@@ -13,6 +13,14 @@
 //                                  says of each child of that window: handle,
 //                                  class, text, accessible name ("-" for none),
 //                                  role number and role text
+//   wininspect picture CAPTION     the accessible object of that window's picture (its
+//                                  zeichnen.Image child), as a screen reader gets it:
+//                                  role number, role text, name, description
+//   wininspect listen CAPTION      prints "ready", then a line "description" for each
+//                                  EVENT_OBJECT_DESCRIPTIONCHANGE of that window's picture,
+//                                  until its standard input ends
+//   wininspect activate CAPTION    makes that window the foreground window, as a script
+//                                  or another program may (SetForegroundWindow)
 //   wininspect close CAPTION       asks that window to close (WM_CLOSE)
 // Exit code 1 when no window has the caption.
 #include <windows.h>
@@ -141,6 +149,82 @@ void PrintNames(HWND parent) {
   }, 0);
 }
 
+HWND Picture(HWND form) { return FindWindowExW(form, nullptr, L"zeichnen.Image", nullptr); }
+
+int PrintPicture(HWND form) {
+  HWND picture = Picture(form);
+  IAccessible* accessible = nullptr;
+  if (!picture || AccessibleObjectFromWindow(picture, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&accessible)) != S_OK)
+    return 1;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role;
+  VariantInit(&role);
+  long roleNumber = -1;
+  wchar_t roleText[128] = {};
+  if (accessible->get_accRole(self, &role) == S_OK && role.vt == VT_I4) {
+    roleNumber = role.lVal;
+    GetRoleTextW(static_cast<DWORD>(roleNumber), roleText, 128);
+  }
+  const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+    BSTR value = nullptr;
+    std::wstring out = L"-";
+    if ((accessible->*get)(self, &value) == S_OK && value) out = value;
+    SysFreeString(value);
+    return out;
+  };
+  const std::wstring name = text(&IAccessible::get_accName);
+  const std::wstring description = text(&IAccessible::get_accDescription);
+  accessible->Release();
+  std::printf("%ld\t%s\t%s\t%s\n", roleNumber, Field(roleText).c_str(), Field(name).c_str(),
+              Field(description).c_str());
+  return 0;
+}
+
+HWND listened = nullptr;
+
+void CALLBACK NoteEvent(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG child, DWORD, DWORD) {
+  if (w == listened && object == OBJID_CLIENT && child == CHILDID_SELF) {
+    std::printf("description\n");
+    std::fflush(stdout);
+  }
+}
+
+// Out of context: the events come to this thread's message loop, from
+// another process, as a screen reader gets them.
+int Listen(HWND form) {
+  listened = Picture(form);
+  if (!listened) return 1;
+  DWORD process = 0;
+  GetWindowThreadProcessId(listened, &process);
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                                       NoteEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) return 1;
+  const DWORD self = GetCurrentThreadId();
+  HANDLE reader = CreateThread(
+      nullptr, 0,
+      [](void* main) -> DWORD {
+        char buffer[64];
+        DWORD read = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        }
+        PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(main)), WM_QUIT, 0, 0);
+        return 0;
+      },
+      reinterpret_cast<void*>(static_cast<ULONG_PTR>(self)), 0, nullptr);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  UnhookWinEvent(hook);
+  WaitForSingleObject(reader, INFINITE);
+  CloseHandle(reader);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -158,13 +242,24 @@ int wmain(int argc, wchar_t** argv) {
     CoUninitialize();
     return 0;
   }
-  if ((command == L"children" || command == L"close") && argc > 2) {
+  if ((command == L"picture" || command == L"listen") && argc > 2) {
+    HWND w = Find(argv[2], L"");
+    if (!w) return 1;
+    CoInitialize(nullptr);
+    const int result = command == L"picture" ? PrintPicture(w) : Listen(w);
+    CoUninitialize();
+    return result;
+  }
+  if ((command == L"children" || command == L"activate" || command == L"close") && argc > 2) {
     HWND w = Find(argv[2], argc > 3 ? argv[3] : L"");
     if (!w) return 1;
+    if (command == L"activate") return SetForegroundWindow(w) ? 0 : 3;
     if (command == L"children") PrintChildren(w);
     else PostMessageW(w, WM_CLOSE, 0, 0);
     return 0;
   }
-  std::fprintf(stderr, "usage: wininspect top | children CAPTION [CLASS] | names CAPTION | close CAPTION\n");
+  std::fprintf(stderr,
+               "usage: wininspect top | children CAPTION [CLASS] | names CAPTION | picture CAPTION | listen CAPTION | "
+               "activate CAPTION | close CAPTION\n");
   return 2;
 }

@@ -18,6 +18,7 @@ import re
 import shlex
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -25,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
                      WIDERRUFEN, DesktopSession, Expected, Image, ProgramGone, check, dreieck, kreis,
                      quadrat, rechteck, run_bounded, run_main, wait_for)
+from timescale import scaled  # noqa: E402
 
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
@@ -261,6 +263,88 @@ def phase(name):
     PHASE["since"] = now
 
 
+def picture_for_screen_readers(s):
+    """The picture as a screen reader reads it from another process: role
+    graphic, its name, the figures as its description, and one description
+    change event after each command that changed it (none for the refused
+    undo). Ends with a white surface."""
+    listener = subprocess.Popen(["wine", s.args.inspect, "listen", CAPTION], env=s.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    lines = []
+    # One line per event; wine's C runtime ends them with CR LF.
+    reader = threading.Thread(target=lambda: [lines.append(line.strip()) for line in listener.stdout], daemon=True)
+    reader.start()
+
+    def events():
+        return lines.count(b"description")
+
+    def reads(description):
+        code, out = s.inspect("picture", CAPTION)
+        check(code == 0, "no accessible object for the picture")
+        role, role_text, name, said = out.rstrip("\r\n").split("\t")
+        check((role, role_text, name) == ("40", "graphic", CAPTION), f"the picture is {role_text} {name!r}")
+        return said == description
+
+    # A triangle: three lines, one event.
+    figure, figure_text = dreieck(10, 20, 30, 40), "1 Figur: Dreieck x 10, y 20, Breite 30, Höhe 40"
+    try:
+        wait_for("the listener", lambda: b"ready" in lines)
+        check(reads("leer"), "the empty picture is not described as leer")
+        steps = [(lambda: s.draw("Dreieck", 10, 20, 30, 40), figure, figure_text, "a triangle drawn"),
+                 (lambda: s.click_control(BUTTONS["löschen"]), [], "leer", "the picture cleared"),
+                 (lambda: s.click_control(BUTTONS["löschen widerrufen"]), figure, figure_text, "undone")]
+        for count, (command, calls, description, what) in enumerate(steps, 1):
+            command()
+            s.expect_surface(calls, what)
+            wait_for(f"event {count}, after {what}", lambda: events() >= count)
+            wait_for(f"the description after {what}", lambda: reads(description))
+        # Refused: nothing changes, no event; the clear after it is the fourth.
+        s.click_control(BUTTONS["löschen widerrufen"])
+        s.expect_message(WIDERRUFEN, "Return")
+        check(reads(figure_text), "the description changed with the refusal")
+        s.click_control(BUTTONS["löschen"])
+        s.expect_surface([], "the picture cleared after the refusal")
+        wait_for("the description after the clear", lambda: reads("leer"))
+        wait_for("event 4, after the clear", lambda: events() >= 4)
+    finally:
+        listener.stdin.close()
+        listener.wait(timeout=scaled(30))
+        reader.join(timeout=scaled(30))
+    check(events() == 4, f"{events()} description change events for three changes and a refusal, then a clear")
+
+
+def restore_by_activating_the_form(s, shown):
+    """Minimised, then the form's own window activated, not the task bar
+    button: through the window manager (as a pager or a window list does) and
+    through Windows (as a script or another program may). Each time the
+    application comes back with it, and the form shows its picture, not a
+    black or minimised frame."""
+    for route, activate in [("the window manager", lambda: s.x("wmctrl", "-i", "-a", hex(s.xid))),
+                            ("Windows", lambda: check(s.inspect("activate", CAPTION)[0] == 0, "no form to activate"))]:
+        s.x("xdotool", "windowminimize", str(s.xid))
+        wait_for("the application minimised", lambda: s.application()[3] == "min")
+        wait_for("the form gone with it", lambda: not s.window() or s.window()[3] == "min")
+        activate()
+        wait_for(f"the form restored, activated through {route}", lambda: s.window() and s.window()[3] == "normal")
+        wait_for("the application restored with it", lambda: s.application()[3] == "normal")
+        s.expect_surface(shown, f"the figures again after activating the minimised form through {route}")
+        s.expect_task_bar()
+
+
+def message_owned_by_the_form(s, shown):
+    """A message is the form's: transient for its X window, and while it is
+    open a click on the form's "löschen" does nothing."""
+    s.click_control(BUTTONS["löschen widerrufen"])
+    wait_for(f"a window {TITLE!r}", lambda: s.top().get(TITLE))
+    xid = wait_for("its X window", lambda: s.x_window("^" + TITLE + "$", besides=s.app_xid))
+    transient = s.x("xprop", "-id", str(xid), "WM_TRANSIENT_FOR")
+    check(re.search(r"window id # (0x[0-9a-f]+)", transient) and int(transient.split("#")[-1], 16) == s.xid,
+          f"the message is not transient for the form: {transient.strip()}")
+    s.click_control(BUTTONS["löschen"])
+    s.expect_message(WIDERRUFEN, "Return")
+    s.expect_surface(shown, "the figures unchanged after a click on löschen while the message was open")
+
+
 def scenario(s):
     s.start_program()
     k = s.scale
@@ -276,6 +360,7 @@ def scenario(s):
     s.expect_frame_around_surface()
     check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
     s.expect_accessible_names()
+    picture_for_screen_readers(s)
 
     phase("start")
     # One figure of each kind, each on top of what was there.
@@ -307,6 +392,7 @@ def scenario(s):
     s.draw("Rechteck", 10, 20, 30)
     s.expect_message(UNVOLLSTAENDIG, "Return")
     s.expect_surface(shown, "the figures unchanged after the messages")
+    message_owned_by_the_form(s, shown)
 
     phase("messages")
     # Minimise and restore keep the picture.
@@ -320,6 +406,7 @@ def scenario(s):
     check(s.application()[3] == "normal", "the application is still minimised")
     s.expect_surface(shown, "the figures again after restoring")
     s.expect_task_bar()
+    restore_by_activating_the_form(s, shown)
 
     phase("minimise and restore")
     # Smaller than its controls, the window scrolls; back at its size, nothing has moved.

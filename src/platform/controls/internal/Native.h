@@ -149,8 +149,9 @@ std::unique_ptr<Form> MakeForm(FormEvents& events, Application* application);
 
 enum class MessageIcon { None, Error };
 
-// Modal for the whole program and centred on the screen, with one button,
-// "OK", which Enter and Escape press too. Returns once it is closed.
+// Modal for the whole program, with one button, "OK", which Enter and
+// Escape press too; it belongs to the form the user works in, where the
+// platform lets it. Returns once it is closed.
 void ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon);
 
 }  // namespace native

@@ -10,6 +10,16 @@ namespace {
 
 Win32Control* ControlOf(HWND hwnd) { return reinterpret_cast<Win32Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
+// The form comes back (activated, shown or restored) while the application
+// is minimised: the application first, so the form is not left minimised
+// inside it; then the form itself.
+void RestoreApplication(HWND form) {
+  HWND application = GetWindow(form, GW_OWNER);
+  if (!application || !IsIconic(application)) return;
+  ShowWindow(application, SW_SHOWNOACTIVATE);
+  if (IsIconic(form)) ShowWindow(form, SW_RESTORE);
+}
+
 }  // namespace
 
 // Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
@@ -59,7 +69,18 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (Win32Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) c->Command(HIWORD(wParam));
       }
       return 0;
+    case WM_SHOWWINDOW:
+      // Hidden with the minimised application, the form's window would leave
+      // the window manager, which maps it anyway when it is activated, black;
+      // minimised, it stays there, and activating it restores it (below).
+      if (lParam == SW_PARENTCLOSING) {
+        ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+        return 0;
+      }
+      if (wParam) RestoreApplication(hwnd_);
+      break;
     case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) RestoreApplication(hwnd_);
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
@@ -74,7 +95,7 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (HWND application = GetWindow(hwnd_, GW_OWNER)) {
         const WPARAM command = wParam & 0xFFF0;
         if (command == SC_MINIMIZE && !IsIconic(application)) ShowWindow(application, SW_SHOWMINNOACTIVE);
-        if (command == SC_RESTORE && IsIconic(application)) ShowWindow(application, SW_SHOWNOACTIVATE);
+        if (command == SC_RESTORE) RestoreApplication(hwnd_);
       }
       break;
     case WM_CLOSE:

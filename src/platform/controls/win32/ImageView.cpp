@@ -9,6 +9,8 @@ namespace {
 // control keeps one (its user data holds the control's native part).
 constexpr int kViewSlot = 0;
 constexpr int kFontSlot = sizeof(LONG_PTR);
+// Posted by BitmapChanged; the window class is ours, so WM_USER's range is free.
+constexpr UINT kDescriptionChanged = WM_USER + 1;
 
 }  // namespace
 
@@ -40,7 +42,7 @@ void ImageView::paint() const {
 }
 
 LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto* view = reinterpret_cast<const ImageView*>(GetWindowLongPtrW(hwnd, kViewSlot));
+  auto* view = reinterpret_cast<ImageView*>(GetWindowLongPtrW(hwnd, kViewSlot));
   switch (message) {
     case WM_PAINT:
       if (!view) break;
@@ -49,7 +51,17 @@ LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND: return 1;  // the paint covers everything
     case WM_SETFONT: SetWindowLongPtrW(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam)); return 0;
     case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontSlot);
-    // WM_GETOBJECT: the picture's accessible object, with view->describe_, answers here once there is one.
+    case WM_GETOBJECT:
+      if (LRESULT result = 0; view && AccessibleImage::Answer(view->source_, wParam, lParam, result)) return result;
+      break;
+    case kDescriptionChanged:
+      if (!view) return 0;
+      view->changePending_ = false;
+      NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+      return 0;
+    case WM_NCDESTROY:
+      if (view) view->detach();
+      break;
     default: break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -57,9 +69,28 @@ LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 std::wstring ImageView::WindowClass() { return RegisteredClass(L"Image", Proc, 0, 2 * sizeof(LONG_PTR)); }
 
-ImageView::ImageView(HWND view) : hwnd_(view) { SetWindowLongPtrW(view, kViewSlot, reinterpret_cast<LONG_PTR>(this)); }
+ImageView::ImageView(HWND view) : hwnd_(view), source_(std::make_shared<AccessibleImage::Source>()) {
+  source_->window = view;
+  SetWindowLongPtrW(view, kViewSlot, reinterpret_cast<LONG_PTR>(this));
+}
+
+ImageView::~ImageView() { detach(); }
+
+void ImageView::detach() {
+  if (source_->window) SetWindowLongPtrW(source_->window, kViewSlot, 0);
+  source_->window = nullptr;
+  source_->describe = nullptr;
+}
 
 void ImageView::ShowBitmap(const TBitmap* bitmap) {
   bitmap_ = bitmap;
   InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void ImageView::BitmapChanged() {
+  if (!source_->window) return;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  if (!source_->describe || changePending_) return;
+  changePending_ = true;
+  PostMessageW(hwnd_, kDescriptionChanged, 0, 0);
 }

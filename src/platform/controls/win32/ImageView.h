@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "AccessibleImage.h"
 
 class TBitmap;
 
@@ -15,19 +18,27 @@ class ImageView {
   static std::wstring WindowClass();
 
   explicit ImageView(HWND view);
+  ~ImageView();
+  ImageView(const ImageView&) = delete;
+  ImageView& operator=(const ImageView&) = delete;
 
   // Null for none.
   void ShowBitmap(const TBitmap* bitmap);
-  // What the picture shows, for an accessible object of the view's own
-  // (WM_GETOBJECT), which it does not have yet: the picture is named but
-  // not described.
-  void SetDescriptionProvider(std::function<std::string()> provider) { describe_ = std::move(provider); }
+  // The bitmap was drawn on: repainted, and the description-change event
+  // posted, so that it comes when the command has finished, once for all
+  // the drawing it did.
+  void BitmapChanged();
+  // What the picture shows, for its accessible object (WM_GETOBJECT).
+  void SetDescriptionProvider(std::function<std::string()> provider) { source_->describe = std::move(provider); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void paint() const;
+  // The window goes: objects still held elsewhere find it gone.
+  void detach();
 
   HWND hwnd_;
   const TBitmap* bitmap_ = nullptr;
-  std::function<std::string()> describe_;
+  std::shared_ptr<AccessibleImage::Source> source_;
+  bool changePending_ = false;
 };

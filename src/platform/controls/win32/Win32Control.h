@@ -39,7 +39,7 @@ class Win32Control final : public native::Control {
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return layout_.Ratio(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged() override { InvalidateRect(item_.hwnd, nullptr, FALSE); }
+  void BitmapChanged() override { view_->BitmapChanged(); }
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

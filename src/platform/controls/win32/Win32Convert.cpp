@@ -37,7 +37,8 @@ void SetWindowTextUtf8(HWND window, const std::string& text) { SetWindowTextW(wi
 namespace {
 
 int CALLBACK NoteScalable(const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) {
-  if (type & TRUETYPE_FONTTYPE) *reinterpret_cast<bool*>(found) = true;
+  // TrueType and OpenType alike; only bitmap fonts say RASTER_FONTTYPE.
+  if (!(type & RASTER_FONTTYPE)) *reinterpret_cast<bool*>(found) = true;
   return 1;
 }
 
@@ -58,11 +59,23 @@ bool HasScalableFont(const std::wstring& face) {
   return found;
 }
 
+// The first face of the list the system has as a scalable font: the
+// layout's own, its TrueType twin (which every Windows has), Windows' dialog
+// face, then a narrow face for wine on a Linux desktop, which has none of
+// these. Not Arial (or its metric twins) before: it is wider, and "löschen
+// widerrufen" runs into its button's frame.
+std::wstring LayoutFace(const std::wstring& face) {
+  const std::wstring twin = face == L"MS Sans Serif" ? L"Microsoft Sans Serif" : L"";
+  for (const std::wstring& candidate : {face, twin, std::wstring(L"Tahoma"), std::wstring(L"Nimbus Sans Narrow")}) {
+    if (!candidate.empty() && candidate.size() < LF_FACESIZE && HasScalableFont(candidate)) return candidate;
+  }
+  return L"Arial";
+}
+
 }  // namespace
 
 HFONT CreateLayoutFont(const TFont& font, int dpi) {
-  std::wstring face = ToWide(font.Name);
-  if (face.empty() || face.size() >= LF_FACESIZE || !HasScalableFont(face)) face = L"Arial";
+  const std::wstring face = LayoutFace(ToWide(font.Name));
   // A negative height is the character height, as CreateFont takes it too.
   const int height = DevicePixels(font.Height, dpi / 96.0);
   return CreateFontW(height == 0 ? -1 : height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,

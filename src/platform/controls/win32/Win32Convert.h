@@ -18,5 +18,5 @@ inline COLORREF ToColorRef(TColor color) {
 }
 
 // The font at the given dpi: the layout's face when the system has it as a
-// scalable font, Arial (which every Windows has) otherwise. The caller owns it.
+// scalable font, else its TrueType twin or a face no wider. The caller owns it.
 HFONT CreateLayoutFont(const TFont& font, int dpi);
