@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "FormWindow.h"
+#include "Win32Form.h"
 #include "TControl.h"
 #include "TControlImpl.h"
 #include "TForm.h"
@@ -17,9 +17,9 @@ inline HWND WindowOf(const TControl& control) {
   return static_cast<const Win32Control&>(control.impl().control()).hwnd();
 }
 // The form's top-level window; its client area holds the controls.
-inline HWND WindowOf(const TForm& form) { return static_cast<const FormWindow&>(*form.impl().native).hwnd(); }
+inline HWND WindowOf(const TForm& form) { return static_cast<const Win32Form&>(*form.impl().native).hwnd(); }
 // The dpi the form lays itself out for.
-inline int DpiOf(const TForm& form) { return static_cast<const FormWindow&>(*form.impl().native).Dpi(); }
+inline int DpiOf(const TForm& form) { return static_cast<const Win32Form&>(*form.impl().native).Dpi(); }
 // The control's native windows beside its own: a radio group's items, in item order.
 inline const std::vector<HWND>& PartsOf(const TControl& control) {
   return static_cast<const Win32Control&>(control.impl().control()).parts();

@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
-#include "FormWindow.h"
 #include "Native.h"
 #include "Win32Convert.h"
 #include "Win32Error.h"
+#include "Win32Form.h"
 #include "WindowSystem.h"
 
 namespace {
@@ -41,7 +41,7 @@ class Win32Application final : public native::Application {
   void SetProgramName(const std::string& name) override { SetClassPrefix(name); }
   void SetTitle(const std::string& title) override { SetWindowTextUtf8(window_, title); }
   void SetMainForm(native::Form& form) override {
-    mainForm_ = static_cast<FormWindow&>(form).hwnd();
+    mainForm_ = static_cast<Win32Form&>(form).hwnd();
     SetMainFormWindow(mainForm_);
   }
 
@@ -98,5 +98,5 @@ std::unique_ptr<native::Application> native::MakeApplication(const std::string& 
 // The application makes the forms: they are owned by its window.
 std::unique_ptr<native::Form> native::MakeForm(FormEvents& events, Application* application) {
   HWND owner = application ? static_cast<Win32Application*>(application)->window() : nullptr;
-  return std::make_unique<FormWindow>(events, owner);
+  return std::make_unique<Win32Form>(events, owner);
 }

@@ -10,10 +10,10 @@
 
 // A native form on Win32: a top-level window, owned by the application's
 // window when there is one, whose client area holds the controls.
-class FormWindow final : public native::Form {
+class Win32Form final : public native::Form {
  public:
-  FormWindow(native::FormEvents& events, HWND owner);
-  ~FormWindow() override;
+  Win32Form(native::FormEvents& events, HWND owner);
+  ~Win32Form() override;
 
   HWND hwnd() const { return hwnd_; }
   // The dpi the form lays itself out for.

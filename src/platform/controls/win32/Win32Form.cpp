@@ -1,4 +1,4 @@
-#include "FormWindow.h"
+#include "Win32Form.h"
 
 #include "Layout.h"
 #include "Win32Control.h"
@@ -24,7 +24,7 @@ void RestoreApplication(HWND form) {
 
 // Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
 // form's background shows inside.
-FormWindow::FormWindow(native::FormEvents& events, HWND owner) : events_(events) {
+Win32Form::Win32Form(native::FormEvents& events, HWND owner) : events_(events) {
   brush_ = CreateSolidBrush(ToColorRef(color_));
   CreateWindowExW(0, RegisteredClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW).c_str(), L"", WS_OVERLAPPEDWINDOW,
                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
@@ -33,19 +33,19 @@ FormWindow::FormWindow(native::FormEvents& events, HWND owner) : events_(events)
   layout_.Attach(hwnd_);
 }
 
-FormWindow::~FormWindow() {
+Win32Form::~Win32Form() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (brush_) DeleteObject(brush_);
 }
 
-LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* form = WindowObject<FormWindow>(hwnd, message, lParam);
+LRESULT CALLBACK Win32Form::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = WindowObject<Win32Form>(hwnd, message, lParam);
   if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
   form->hwnd_ = hwnd;
   return form->handle(message, wParam, lParam);
 }
 
-LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (layout_.Handle(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_ERASEBKGND: {
@@ -107,27 +107,27 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-std::unique_ptr<native::Control> FormWindow::MakeControl(native::Kind kind, native::ControlEvents& events,
+std::unique_ptr<native::Control> Win32Form::MakeControl(native::Kind kind, native::ControlEvents& events,
                                                          native::Control* frame) {
   return std::make_unique<Win32Control>(kind, events, hwnd_, layout_, static_cast<Win32Control*>(frame));
 }
 
-void FormWindow::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
+void Win32Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
 
-void FormWindow::SetBounds(const native::Bounds& b) {
+void Win32Form::SetBounds(const native::Bounds& b) {
   const double ratio = layout_.Ratio();
   SetWindowPos(hwnd_, nullptr, DevicePixels(b.left, ratio), DevicePixels(b.top, ratio), DevicePixels(b.width, ratio),
                DevicePixels(b.height, ratio), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FormWindow::SetColor(TColor color) {
+void Win32Form::SetColor(TColor color) {
   color_ = color;
   if (brush_) DeleteObject(brush_);
   brush_ = CreateSolidBrush(ToColorRef(color));
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void FormWindow::Show() {
+void Win32Form::Show() {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   layout_.UpdateScrollBars();
@@ -135,7 +135,7 @@ void FormWindow::Show() {
 
 // Tab visits the children in their z-order, so the tab order becomes the
 // z-order; controls outside it come last.
-void FormWindow::SetTabOrder(const std::vector<native::Control*>& order) {
+void Win32Form::SetTabOrder(const std::vector<native::Control*>& order) {
   HWND previous = HWND_TOP;
   for (native::Control* control : order) {
     HWND w = static_cast<Win32Control*>(control)->hwnd();
@@ -144,7 +144,7 @@ void FormWindow::SetTabOrder(const std::vector<native::Control*>& order) {
   }
 }
 
-void FormWindow::Focus(native::Control& control) {
+void Win32Form::Focus(native::Control& control) {
   HWND w = static_cast<Win32Control&>(control).hwnd();
   SetFocus(w);
   lastFocus_ = w;
