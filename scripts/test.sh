@@ -6,7 +6,9 @@
 # UndefinedBehaviorSanitizer with assertions on (all tests again); and
 # "fuzz", the libFuzzer targets with clang, each run for a fixed number of
 # inputs. Otherwise it builds "default". Then, always, "windows": the
-# Windows program cross-built with mingw-w64, its tests under wine.
+# Windows program cross-built with mingw-w64, its tests under wine; and
+# "web": the browser build with emscripten, its tests under node and in
+# headless chromium and firefox-esr.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
