@@ -28,7 +28,7 @@ from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAEND
 
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
-APPLICATION_CLASS = "ZeichnenApplication"
+APPLICATION_CLASS = "zeichnen.Application"
 
 
 class WineSession(DesktopSession):
@@ -122,7 +122,7 @@ class WineSession(DesktopSession):
         children = self.accessible(CAPTION)
         fields = [(name, role) for cls, _, name, role in children if cls == "Edit"]
         check(fields == [(label, "text") for label in FIELDS], f"the fields are named {fields}")
-        surface = [name for cls, _, name, _ in children if cls == "ZeichnenImage"]
+        surface = [name for cls, _, name, _ in children if cls == "zeichnen.Image"]
         check(surface == [CAPTION], f"the surface is named {surface}")
 
     def window(self):
@@ -268,7 +268,7 @@ def scenario(s):
           "the window manager's title is not " + CAPTION)
     cls, outer, client, _, dpi, bars = s.window()
     check(bars == "", f"scroll bars {bars!r} at the designed size")
-    check(cls == "ZeichnenForm", f"window class {cls}")
+    check(cls == "zeichnen.Form", f"window class {cls}")
     s.expect_task_bar()
     check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
     check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")

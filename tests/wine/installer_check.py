@@ -164,7 +164,7 @@ def main():
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for("the installed program's window",
                           lambda: [w for w in windows() if len(w) > 2 and w[2] == "Zeichenfläche"])
-        if window[0][1] != "ZeichnenForm":
+        if window[0][1] != "zeichnen.Form":
             failures.append(f"unexpected window {window}")
         wine(args.inspect, "close", "Zeichenfläche")
         code = program.wait(timeout=TIMEOUT)

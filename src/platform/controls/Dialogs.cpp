@@ -1,6 +1,8 @@
 #include "Dialogs.h"
 
-#include "MessageDialog.h"
+#include "Native.h"
 #include "TApplication.h"
 
-void ShowMessage(const std::string& text) { ShowMessageDialog(ApplicationTitle(), text, MessageIcon::None); }
+void ShowMessage(const std::string& text) {
+  native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::None);
+}

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Exception.h"
-#include "MessageDialog.h"
+#include "Native.h"
 #include "TApplication.h"
 
 void ShowEscapedException() noexcept {
@@ -19,7 +19,7 @@ void ShowEscapedException() noexcept {
     } catch (...) {
       text = "Unbekannter Fehler";
     }
-    ShowMessageDialog(ApplicationTitle(), text, MessageIcon::Error);
+    native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::Error);
   } catch (...) {
     // Not even the display works (no memory left): the event loop goes on all the same.
   }

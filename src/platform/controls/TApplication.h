@@ -44,7 +44,8 @@ class TApplication : public TComponent {
   void ShowException(const Exception& e);
   void ShowErrorText(const std::string& text);
 
-  // The backend's part: the toolkit's application. Only the backend defines it.
+  // The native application and what the shared rules keep of it; defined
+  // inside the library.
   struct Impl;
   Impl& impl() const { return *impl_; }
 

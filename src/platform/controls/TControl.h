@@ -22,7 +22,7 @@ class TControl : public TComponent {
   void SetTabOrder(int order) { tabOrder_ = order; }
   int TabOrder() const { return tabOrder_; }
 
-  // The backend's part: the native control. Only the backend defines it.
+  // The native control and what the shared rules keep of it; defined inside the library.
   struct Impl;
   Impl& impl() const { return *impl_; }
 

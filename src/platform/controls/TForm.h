@@ -32,8 +32,8 @@ class TForm : public TComponent {
   // Run by the application once construction has completed.
   TNotifyEvent OnCreate;
 
-  // The backend's part: the native window and its client area. Only the
-  // backend defines it.
+  // The native window and what the shared rules keep of it; defined inside
+  // the library.
   struct Impl;
   Impl& impl() const { return *impl_; }
 

@@ -1,9 +1,32 @@
 #include "TImage.h"
 
+#include "Layout.h"
+#include "TControlImpl.h"
+
+TImage::TImage(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Image)) {}
+
+TImage::~TImage() { impl().control().ShowBitmap(nullptr); }
+
 TCanvas& TImage::Canvas() {
   if (!bitmap_) {
     bitmap_ = std::make_unique<TBitmap>(Width(), Height());
     showBitmap();
   }
   return bitmap_->Canvas();
+}
+
+int TImage::Width() const { return DevicePixels(impl().bounds.width, impl().control().PixelRatio()); }
+
+int TImage::Height() const { return DevicePixels(impl().bounds.height, impl().control().PixelRatio()); }
+
+void TImage::showBitmap() {
+  native::Control& view = impl().control();
+  view.ShowBitmap(bitmap_.get());
+  bitmap_->Canvas().OnChange = [&view] { view.BitmapChanged(); };
+}
+
+void TImage::SetAccessibleName(const std::string& name) { impl().control().SetText(name); }
+
+void TImage::SetDescriptionProvider(std::function<std::string()> provider) {
+  impl().control().SetDescriptionProvider(std::move(provider));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,17 +9,10 @@
 class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TForm& parent);
-  ~TRadioGroup() override;
 
   void SetCaption(const std::string& caption);
   void SetItems(const std::vector<std::string>& items);
   // -1 when no item is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);
-
-  // The backend's part: the native items. Only the backend defines it.
-  struct Items;
-
- private:
-  std::unique_ptr<Items> items_;
 };

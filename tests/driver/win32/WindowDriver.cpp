@@ -11,7 +11,7 @@
 #include "TApplication.h"
 #include "Win32Access.h"
 #include "Win32Convert.h"
-#include "Win32Form.h"
+#include "WindowSystem.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ void WindowDriver::ChooseItem(TRadioGroup& group, int index) {
     group.SetItemIndex(-1);
     return;
   }
-  HWND item = group.impl().parts.at(static_cast<std::size_t>(index));
+  HWND item = PartsOf(group).at(static_cast<std::size_t>(index));
   const RECT r = ClientRectOf(item);
   PostClick(item, 8, r.bottom / 2);
 }
@@ -256,7 +256,7 @@ std::string WindowDriver::Focused() const {
                                 f.edtBreite,  f.edtHoehe,   f.zeichenflaeche, f.rbgFigur};
   for (const TControl* control : controls) {
     if (focus == WindowOf(*control)) return control->Name();
-    for (HWND part : control->impl().parts)
+    for (HWND part : PartsOf(*control))
       if (focus == part) return control->Name() + "/" + WindowText(part);
   }
   return "(" + FromWide(ClassOf(focus)) + ")";
@@ -303,12 +303,12 @@ std::string WindowDriver::Text(const TEdit& field) const { return WindowText(Win
 
 std::vector<std::string> WindowDriver::Items(const TRadioGroup& group) const {
   std::vector<std::string> captions;
-  for (HWND item : group.impl().parts) captions.push_back(WindowText(item));
+  for (HWND item : PartsOf(group)) captions.push_back(WindowText(item));
   return captions;
 }
 
 int WindowDriver::SelectedItem(const TRadioGroup& group) const {
-  const std::vector<HWND>& items = group.impl().parts;
+  const std::vector<HWND>& items = PartsOf(group);
   for (std::size_t i = 0; i < items.size(); ++i)
     if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
   return -1;
@@ -400,7 +400,7 @@ class NoWindowLeft : public ::testing::Environment {
     std::vector<std::string> windows;
     EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM list) -> BOOL {
       const std::wstring kind = ClassOf(w);
-      if (kind == L"ZeichnenForm" || kind == L"#32770")
+      if (kind == ClassName(L"Form") || kind == L"#32770")
         reinterpret_cast<std::vector<std::string>*>(list)->push_back(FromWide(kind) + " '" + WindowText(w) + "'");
       return TRUE;
     }, reinterpret_cast<LPARAM>(&windows));

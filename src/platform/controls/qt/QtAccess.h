@@ -1,29 +1,24 @@
 #pragma once
 
-// For the Qt backend's own code and for tests: the Qt widget behind a
-// control or a form. The program itself never needs it.
-#include <QPointer>
+// For tests: the Qt widget behind a control or a form. The program itself
+// never needs it.
 #include <QWidget>
-#include <memory>
 
+#include "QtControl.h"
+#include "QtForm.h"
 #include "TControl.h"
+#include "TControlImpl.h"
 #include "TForm.h"
+#include "TFormImpl.h"
 
-struct TControl::Impl {
-  QPointer<QWidget> widget;  // null once the form's window has deleted it
-};
-
-QWidget* WidgetOf(const TControl& control);
+inline QWidget* WidgetOf(const TControl& control) { return static_cast<QtControl&>(control.impl().control()).widget(); }
 // The form's window.
-QWidget* WidgetOf(const TForm& form);
+inline QWidget* WidgetOf(const TForm& form) { return static_cast<QtForm&>(*form.impl().native).window(); }
 // The widget that parents the form's controls.
-QWidget* ClientOf(const TForm& form);
+inline QWidget* ClientOf(const TForm& form) { return static_cast<QtForm&>(*form.impl().native).client(); }
 
 // The control's widget as the class it was made as.
 template <class Widget>
 Widget* WidgetAs(const TControl& control) {
   return static_cast<Widget*>(WidgetOf(control));
 }
-
-// A control's native part around a widget made for it.
-std::unique_ptr<TControl::Impl> NativeControl(std::unique_ptr<QWidget> widget);

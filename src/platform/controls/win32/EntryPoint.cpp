@@ -1,5 +1,3 @@
-#include "GuiMain.h"
-
 #include <windows.h>
 
 #include "ProgramMain.h"

@@ -1,5 +1,3 @@
-#include "GuiMain.h"
-
 #include "ProgramMain.h"
 
 int main() { return RunGuiMain(); }

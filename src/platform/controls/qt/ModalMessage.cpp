@@ -1,13 +1,12 @@
-#include "MessageDialog.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
 
+#include "Native.h"
 #include "QtConvert.h"
 
-void ShowMessageDialog(const std::string& caption, const std::string& text, MessageIcon icon) {
+void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
   // No parent: Qt centres the dialog on the screen and makes it application modal.
   QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
                   ToQString(text));

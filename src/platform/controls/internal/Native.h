@@ -1,0 +1,156 @@
+#pragma once
+
+// What a backend of the controls implements, and all it implements: native
+// windows and controls that do what they are told and report what the user
+// did. Every rule (tab order, first focus, the click guard, the radio
+// group's tab stop, what closing the main form means, fonts a control takes
+// from its form) is the shared classes'. A new backend implements the
+// classes and functions below in its own folder, and an EntryPoint.cpp with
+// the platform's entry function, which returns RunGuiMain() (ProgramMain.h).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TColor.h"
+#include "TFont.h"
+
+class TBitmap;
+
+namespace native {
+
+enum class Kind {
+  Button,      // a push button, never a default one: Enter does not press it
+  Edit,        // a one-line text field without a length limit
+  Label,       // plain text (an & is shown as it is), sized to its text, the form's colour behind it
+  GroupFrame,  // a captioned frame that stacks its radio items in one column of equal rows
+  RadioItem,   // a radio item in a frame; the arrow keys move between a frame's items
+  Image,       // shows a bitmap 1:1 in device pixels at its top-left corner; screen readers see a picture
+};
+
+// Pixels at 96 pixels per inch; the backend scales them to the screen.
+struct Bounds {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What a native control reports to the shared control it belongs to.
+class ControlEvents {
+ public:
+  // A button was pressed: mouse, space bar, or a screen reader's action.
+  virtual void Clicked() = 0;
+  // A radio item may have been checked or unchecked, by the user or by the program.
+  virtual void CheckChanged() = 0;
+
+ protected:
+  ~ControlEvents() = default;
+};
+
+class Control {
+ public:
+  Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control() = default;
+
+  // A caption, a field's text, a frame's caption; an image's accessible name.
+  virtual void SetText(const std::string& text) = 0;
+  virtual std::string Text() const = 0;
+  virtual void SetBounds(const Bounds& bounds) = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  // Whether Tab stops at the control. Until told, nothing is a tab stop.
+  virtual void SetTabStop(bool tabStop) = 0;
+  // A radio item's check.
+  virtual void SetChecked(bool checked) = 0;
+  virtual bool Checked() const = 0;
+  // A label's control: screen readers name it after the label. Null lets go.
+  virtual void SetLabelFor(Control* target) = 0;
+  // Device pixels per layout pixel where the control is shown.
+  virtual double PixelRatio() const = 0;
+  // An image's bitmap, shown until replaced; null before the bitmap goes.
+  virtual void ShowBitmap(const TBitmap* bitmap) = 0;
+  // The bitmap was drawn on: repaint it, and tell screen readers its
+  // description may have changed (once the running handler is done).
+  virtual void BitmapChanged() = 0;
+  // What an image shows, asked each time a screen reader reads it.
+  virtual void SetDescriptionProvider(std::function<std::string()> provider) = 0;
+};
+
+// What a native form reports to the shared form.
+class FormEvents {
+ public:
+  // The user asks the window to close (its close button, the window manager).
+  virtual void CloseRequested() = 0;
+
+ protected:
+  ~FormEvents() = default;
+};
+
+class Form {
+ public:
+  Form() = default;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  virtual ~Form() = default;
+
+  // A native control on the form's client area, shown; a radio item goes
+  // into its frame. It must go before its frame and before the form.
+  virtual std::unique_ptr<Control> MakeControl(Kind kind, ControlEvents& events, Control* frame) = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  // The outer size, frame included.
+  virtual void SetBounds(const Bounds& bounds) = 0;
+  virtual void SetColor(TColor color) = 0;
+  // The window scrolls its client area while it is smaller than the controls.
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // The order in which Tab visits the controls: each control's labels, its
+  // parts (radio items), the control itself. Those not listed come after.
+  virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
+  // Gives the control the keyboard focus, also when the window is next activated.
+  virtual void Focus(Control& control) = 0;
+};
+
+// What the native application reports to the shared one.
+class ApplicationEvents {
+ public:
+  // The user asks the program to close from outside its forms (a task bar button).
+  virtual void CloseRequested() = 0;
+
+ protected:
+  ~ApplicationEvents() = default;
+};
+
+class Application {
+ public:
+  Application() = default;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  virtual ~Application() = default;
+
+  // The name the desktop knows the program by, and the first part of its window classes.
+  virtual void SetProgramName(const std::string& name) = 0;
+  // The name the desktop shows for the program.
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetMainForm(Form& form) = 0;
+  // Handles events until Quit; started runs once the application is shown,
+  // before the first event.
+  virtual void Run(const std::function<void()>& started) = 0;
+  virtual void Quit() = 0;
+};
+
+std::unique_ptr<Application> MakeApplication(const std::string& programName, ApplicationEvents& events);
+
+// A hidden top-level window; application, when there is one, owns it.
+std::unique_ptr<Form> MakeForm(FormEvents& events, Application* application);
+
+enum class MessageIcon { None, Error };
+
+// Modal for the whole program and centred on the screen, with one button,
+// "OK", which Enter and Escape press too. Returns once it is closed.
+void ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon);
+
+}  // namespace native

@@ -1,0 +1,129 @@
+#include "QtControl.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "ImageView.h"
+#include "QtConvert.h"
+
+using native::Kind;
+
+QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, QtControl* frame) : kind_(kind) {
+  switch (kind) {
+    case Kind::Button: {
+      auto* button = new QPushButton(&client);  // owned by its parent, as every widget here
+      // Enter must not press a button that merely has the focus.
+      button->setAutoDefault(false);
+      QObject::connect(button, &QPushButton::clicked, button, [&events] { events.Clicked(); });
+      widget_ = button;
+      break;
+    }
+    case Kind::Edit:
+      widget_ = new QLineEdit(&client);
+      static_cast<QLineEdit*>(widget_.data())->setMaxLength(std::numeric_limits<int>::max());
+      break;
+    case Kind::Label: {
+      auto* label = new QLabel(&client);
+      label->setTextFormat(Qt::PlainText);
+      label->setAutoFillBackground(false);
+      widget_ = label;
+      break;
+    }
+    case Kind::GroupFrame: {
+      auto* box = new QGroupBox(&client);
+      box->setFlat(false);
+      // The items share the frame's height evenly, like a column of equal rows.
+      auto* column = new QVBoxLayout(box);
+      column->setSpacing(0);
+      // Narrow insets, so that an item's text has the width of the frame.
+      column->setContentsMargins(8, 2, 2, 2);
+      items_ = new QButtonGroup(box);
+      items_->setExclusive(true);
+      widget_ = box;
+      break;
+    }
+    case Kind::RadioItem: {
+      QWidget* box = frame->widget();
+      auto* item = new QRadioButton(box);
+      box->layout()->addWidget(item);
+      frame->items_->addButton(item);
+      QObject::connect(item, &QRadioButton::toggled, item, [&events] { events.CheckChanged(); });
+      widget_ = item;
+      break;
+    }
+    case Kind::Image: widget_ = new ImageView(&client); break;
+  }
+  widget_->setFocusPolicy(Qt::NoFocus);
+  if (kind != Kind::RadioItem) widget_->show();  // an item shows with its frame
+}
+
+QtControl::~QtControl() { delete widget_.data(); }
+
+ImageView* QtControl::view() const { return static_cast<ImageView*>(widget_.data()); }
+
+void QtControl::SetText(const std::string& text) {
+  const QString qtext = ToQString(text);
+  switch (kind_) {
+    case Kind::Button:
+    case Kind::RadioItem: static_cast<QAbstractButton*>(widget_.data())->setText(qtext); break;
+    case Kind::Edit: static_cast<QLineEdit*>(widget_.data())->setText(qtext); break;
+    case Kind::Label:
+      static_cast<QLabel*>(widget_.data())->setText(qtext);
+      widget_->adjustSize();
+      break;
+    case Kind::GroupFrame: static_cast<QGroupBox*>(widget_.data())->setTitle(qtext); break;
+    case Kind::Image: widget_->setAccessibleName(qtext); break;
+  }
+}
+
+std::string QtControl::Text() const {
+  switch (kind_) {
+    case Kind::Button:
+    case Kind::RadioItem: return FromQString(static_cast<QAbstractButton*>(widget_.data())->text());
+    case Kind::Edit: return FromQString(static_cast<QLineEdit*>(widget_.data())->text());
+    case Kind::Label: return FromQString(static_cast<QLabel*>(widget_.data())->text());
+    case Kind::GroupFrame: return FromQString(static_cast<QGroupBox*>(widget_.data())->title());
+    case Kind::Image: break;
+  }
+  return FromQString(widget_->accessibleName());
+}
+
+void QtControl::SetFont(const TFont& font) { ApplyFont(*widget_, font); }
+
+// Tab passes a radio item by, but a click or the arrow keys still focus it.
+void QtControl::SetTabStop(bool tabStop) {
+  const Qt::FocusPolicy passed = kind_ == Kind::RadioItem ? Qt::ClickFocus : Qt::NoFocus;
+  widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : passed);
+}
+
+void QtControl::SetChecked(bool checked) {
+  auto* item = static_cast<QAbstractButton*>(widget_.data());
+  if (item->isChecked() == checked) return;
+  // An exclusive group refuses to uncheck its last button.
+  QButtonGroup* group = item->group();
+  if (group) group->setExclusive(checked);
+  item->setChecked(checked);
+  if (group) group->setExclusive(true);
+}
+
+// As the label's buddy the control takes its accessible name from the
+// caption, and gets the labelled-by relation.
+void QtControl::SetLabelFor(native::Control* target) {
+  static_cast<QLabel*>(widget_.data())->setBuddy(target ? static_cast<QtControl*>(target)->widget() : nullptr);
+}
+
+void QtControl::ShowBitmap(const TBitmap* bitmap) {
+  if (ImageView* v = view()) v->setBitmap(bitmap);
+}
+
+void QtControl::BitmapChanged() { view()->pictureChanged(); }
+
+void QtControl::SetDescriptionProvider(std::function<std::string()> provider) {
+  view()->setDescriptionProvider(std::move(provider));
+}

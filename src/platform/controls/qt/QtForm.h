@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QWidget>
+#include <memory>
+
+#include "Native.h"
+#include "QtConvert.h"
+
+// A native form on Qt: a top-level scroll area whose client widget holds
+// the controls.
+class QtForm final : public native::Form {
+ public:
+  explicit QtForm(native::FormEvents& events);
+
+  QWidget* window() const { return frame_.get(); }
+  QWidget* client() const { return client_; }
+
+  std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
+                                               native::Control* frame) override;
+  void SetCaption(const std::string& caption) override;
+  std::string Caption() const override { return FromQString(frame_->windowTitle()); }
+  void SetBounds(const native::Bounds& bounds) override;
+  void SetColor(TColor color) override;
+  void Show() override;
+  void Hide() override { frame_->hide(); }
+  void SetTabOrder(const std::vector<native::Control*>& order) override;
+  void Focus(native::Control& control) override;
+
+ private:
+  std::unique_ptr<QScrollArea> frame_;  // the window
+  QWidget* client_ = nullptr;           // owned by frame_
+};

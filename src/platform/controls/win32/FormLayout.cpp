@@ -1,0 +1,161 @@
+#include "FormLayout.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Layout.h"
+#include "Win32Convert.h"
+
+void FormLayout::Attach(HWND form) {
+  form_ = form;
+  dpi_ = static_cast<int>(GetDpiForWindow(form));
+}
+
+void FormLayout::Remove(const LayoutItem& item) { std::erase(items_, &item); }
+
+// The controls' extent in device pixels, scroll position aside.
+SIZE FormLayout::extent() const {
+  SIZE size{0, 0};
+  for (const LayoutItem* c : items_) {
+    size.cx = std::max(size.cx, static_cast<LONG>(DevicePixels(c->bounds.left + c->bounds.width, Ratio())));
+    size.cy = std::max(size.cy, static_cast<LONG>(DevicePixels(c->bounds.top + c->bounds.height, Ratio())));
+  }
+  return size;
+}
+
+// Scroll bars while the client area is smaller than the controls. Showing
+// one narrows the client area for the other, hence the second round.
+void FormLayout::UpdateScrollBars() {
+  if (!form_) return;
+  const SIZE wanted = extent();
+  const POINT before = scroll_;
+  for (int round = 0; round < 2; ++round) {
+    RECT client;
+    GetClientRect(form_, &client);
+    const LONG visible[2] = {client.right, client.bottom};
+    const LONG full[2] = {wanted.cx, wanted.cy};
+    LONG* position[2] = {&scroll_.x, &scroll_.y};
+    const int bar[2] = {SB_HORZ, SB_VERT};
+    for (int i = 0; i < 2; ++i) {
+      *position[i] = std::clamp(*position[i], 0L, std::max(0L, full[i] - visible[i]));
+      SCROLLINFO info{sizeof info,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      static_cast<int>(full[i]) - 1,
+                      static_cast<UINT>(std::max(0L, visible[i])),
+                      static_cast<int>(*position[i]),
+                      0};
+      SetScrollInfo(form_, bar[i], &info, TRUE);
+    }
+  }
+  if (before.x != scroll_.x || before.y != scroll_.y) placeAll();
+}
+
+void FormLayout::scrollTo(int bar, int position) {
+  LONG& pos = bar == SB_HORZ ? scroll_.x : scroll_.y;
+  if (pos == position) return;
+  pos = position;
+  UpdateScrollBars();
+  placeAll();
+}
+
+void FormLayout::place(const LayoutItem& c) const {
+  if (c.inFrame) return;
+  const double ratio = Ratio();
+  RECT device{DevicePixels(c.bounds.left, ratio) - scroll_.x, DevicePixels(c.bounds.top, ratio) - scroll_.y, 0, 0};
+  device.right = device.left + DevicePixels(c.bounds.width, ratio);
+  device.bottom = device.top + DevicePixels(c.bounds.height, ratio);
+  if (c.fitsText) {
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, c.hfont);
+    std::wstring text = ToWide(WindowText(c.hwnd));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+    device.right = device.left + size.cx;
+    device.bottom = device.top + metrics.tmHeight;
+  }
+  SetWindowPos(c.hwnd, nullptr, device.left, device.top, device.right - device.left, device.bottom - device.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.parts.empty()) return;
+  // A frame's items share its height below its caption evenly, like a
+  // column of equal rows, with narrow insets so that a text has the frame's width.
+  const int left = device.left + DevicePixels(8, ratio);
+  const int width = device.right - DevicePixels(2, ratio) - left;
+  const int top = device.top + DevicePixels(15, ratio);
+  const int bottom = device.bottom - DevicePixels(2, ratio);
+  const int count = static_cast<int>(c.parts.size());
+  for (int i = 0; i < count; ++i) {
+    const int y0 = top + (bottom - top) * i / count;
+    const int y1 = top + (bottom - top) * (i + 1) / count;
+    SetWindowPos(c.parts[static_cast<std::size_t>(i)], nullptr, left, y0, width, y1 - y0,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void FormLayout::placeAll() {
+  for (const LayoutItem* item : items_) place(*item);
+  InvalidateRect(form_, nullptr, TRUE);
+}
+
+void FormLayout::Place(LayoutItem& item) {
+  place(item);
+  UpdateScrollBars();
+}
+
+void FormLayout::ApplyFont(LayoutItem& item, const TFont& font) const {
+  item.font = font;
+  HFONT old = item.hfont;
+  item.hfont = CreateLayoutFont(font, dpi_);
+  SendMessageW(item.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(item.hfont), TRUE);
+  if (old) DeleteObject(old);
+}
+
+bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: UpdateScrollBars(); return true;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+      SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+      GetScrollInfo(form_, bar, &info);
+      int position = info.nPos;
+      const int line = DevicePixels(16, Ratio());
+      if (message == WM_MOUSEWHEEL)
+        position -= DevicePixels(48, Ratio()) * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      else
+        switch (LOWORD(wParam)) {
+          case SB_LINEUP: position -= line; break;
+          case SB_LINEDOWN: position += line; break;
+          case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+          case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+          case SB_THUMBTRACK:
+          case SB_THUMBPOSITION: position = info.nTrackPos; break;
+          case SB_TOP: position = info.nMin; break;
+          case SB_BOTTOM: position = info.nMax; break;
+          default: break;
+        }
+      scrollTo(bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
+      return true;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another density: layout and fonts follow, the
+      // window takes the size the system suggests.
+      dpi_ = HIWORD(wParam);
+      for (LayoutItem* item : items_) ApplyFont(*item, item->font);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(form_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      placeAll();
+      UpdateScrollBars();
+      return true;
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,130 @@
+#include "FormWindow.h"
+
+#include "Layout.h"
+#include "Win32Control.h"
+#include "Win32Convert.h"
+#include "Win32Error.h"
+#include "WindowSystem.h"
+
+namespace {
+
+Win32Control* ControlOf(HWND hwnd) { return reinterpret_cast<Win32Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+}  // namespace
+
+// Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
+// form's background shows inside.
+FormWindow::FormWindow(native::FormEvents& events, HWND owner) : events_(events) {
+  brush_ = CreateSolidBrush(ToColorRef(color_));
+  CreateWindowExW(0, RegisteredClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW).c_str(), L"", WS_OVERLAPPEDWINDOW,
+                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
+                  this);
+  if (!hwnd_) throw Win32Error("CreateWindowEx");
+  layout_.Attach(hwnd_);
+}
+
+FormWindow::~FormWindow() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (brush_) DeleteObject(brush_);
+}
+
+LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = WindowObject<FormWindow>(hwnd, message, lParam);
+  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  form->hwnd_ = hwnd;
+  return form->handle(message, wParam, lParam);
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (layout_.Handle(message, wParam, lParam)) return 0;
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush_);
+      return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      auto dc = reinterpret_cast<HDC>(wParam);
+      if (const Win32Control* c = ControlOf(reinterpret_cast<HWND>(lParam)))
+        SetTextColor(dc, ToColorRef(c->textColor()));
+      SetBkColor(dc, ToColorRef(color_));
+      SetBkMode(dc, TRANSPARENT);
+      return reinterpret_cast<LRESULT>(brush_);
+    }
+    case WM_COMMAND:
+      // Enter in a field sends IDOK without a control: the form has no default button.
+      if (lParam) {
+        if (Win32Control* c = ControlOf(reinterpret_cast<HWND>(lParam))) c->Command(HIWORD(wParam));
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && IsWindow(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // The form and the application are minimised and restored together:
+      // the task bar button is the application's.
+      if (HWND application = GetWindow(hwnd_, GW_OWNER)) {
+        const WPARAM command = wParam & 0xFFF0;
+        if (command == SC_MINIMIZE && !IsIconic(application)) ShowWindow(application, SW_SHOWMINNOACTIVE);
+        if (command == SC_RESTORE && IsIconic(application)) ShowWindow(application, SW_SHOWNOACTIVATE);
+      }
+      break;
+    case WM_CLOSE:
+      // What closing means is the shared form's to say; the window is not destroyed.
+      events_.CloseRequested();
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+std::unique_ptr<native::Control> FormWindow::MakeControl(native::Kind kind, native::ControlEvents& events,
+                                                         native::Control* frame) {
+  return std::make_unique<Win32Control>(kind, events, hwnd_, layout_, static_cast<Win32Control*>(frame));
+}
+
+void FormWindow::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
+
+void FormWindow::SetBounds(const native::Bounds& b) {
+  const double ratio = layout_.Ratio();
+  SetWindowPos(hwnd_, nullptr, DevicePixels(b.left, ratio), DevicePixels(b.top, ratio), DevicePixels(b.width, ratio),
+               DevicePixels(b.height, ratio), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::SetColor(TColor color) {
+  color_ = color;
+  if (brush_) DeleteObject(brush_);
+  brush_ = CreateSolidBrush(ToColorRef(color));
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void FormWindow::Show() {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+  layout_.UpdateScrollBars();
+}
+
+// Tab visits the children in their z-order, so the tab order becomes the
+// z-order; controls outside it come last.
+void FormWindow::SetTabOrder(const std::vector<native::Control*>& order) {
+  HWND previous = HWND_TOP;
+  for (native::Control* control : order) {
+    HWND w = static_cast<Win32Control*>(control)->hwnd();
+    SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = w;
+  }
+}
+
+void FormWindow::Focus(native::Control& control) {
+  HWND w = static_cast<Win32Control&>(control).hwnd();
+  SetFocus(w);
+  lastFocus_ = w;
+}

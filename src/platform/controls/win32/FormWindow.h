@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "FormLayout.h"
+#include "Native.h"
+#include "Win32Convert.h"
+
+// A native form on Win32: a top-level window, owned by the application's
+// window when there is one, whose client area holds the controls.
+class FormWindow final : public native::Form {
+ public:
+  FormWindow(native::FormEvents& events, HWND owner);
+  ~FormWindow() override;
+
+  HWND hwnd() const { return hwnd_; }
+  // The dpi the form lays itself out for.
+  int Dpi() const { return layout_.Dpi(); }
+
+  std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
+                                               native::Control* frame) override;
+  void SetCaption(const std::string& caption) override;
+  std::string Caption() const override { return WindowText(hwnd_); }
+  void SetBounds(const native::Bounds& bounds) override;
+  void SetColor(TColor color) override;
+  void Show() override;
+  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
+  void SetTabOrder(const std::vector<native::Control*>& order) override;
+  void Focus(native::Control& control) override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  native::FormEvents& events_;
+  HWND hwnd_ = nullptr;
+  FormLayout layout_;
+  TColor color_ = cl3DLight;
+  HBRUSH brush_ = nullptr;
+  HWND lastFocus_ = nullptr;  // given back when the window is activated again
+};

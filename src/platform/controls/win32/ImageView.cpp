@@ -1,0 +1,65 @@
+#include "ImageView.h"
+
+#include "TBitmap.h"
+#include "WindowSystem.h"
+
+namespace {
+
+// The window's own slots: its view and the font it was given, as every
+// control keeps one (its user data holds the control's native part).
+constexpr int kViewSlot = 0;
+constexpr int kFontSlot = sizeof(LONG_PTR);
+
+}  // namespace
+
+// Paints the bitmap 1:1 in device pixels, only the part to repaint. The
+// bitmap's pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
+void ImageView::paint() const {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  const TBitmap* bitmap = bitmap_;
+  RECT shown{0, 0, 0, 0};
+  if (bitmap) {
+    const RECT whole{0, 0, bitmap->Width(), bitmap->Height()};
+    if (IntersectRect(&shown, &ps.rcPaint, &whole)) {
+      const int width = shown.right - shown.left;
+      const int rows = shown.bottom - shown.top;
+      // Top-down, starting at the first row shown.
+      const BITMAPINFO info{{sizeof info.bmiHeader, bitmap->Width(), -rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {}};
+      SetDIBitsToDevice(dc, shown.left, shown.top, static_cast<DWORD>(width), static_cast<DWORD>(rows), shown.left, 0,
+                        0, static_cast<UINT>(rows), bitmap->ScanLine(shown.top), &info, DIB_RGB_COLORS);
+      ExcludeClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
+    }
+  }
+  // Outside the bitmap the form's colour shows, as around any control.
+  HWND form = GetParent(hwnd_);
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
+  FillRect(dc, &ps.rcPaint, brush);
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* view = reinterpret_cast<const ImageView*>(GetWindowLongPtrW(hwnd, kViewSlot));
+  switch (message) {
+    case WM_PAINT:
+      if (!view) break;
+      view->paint();
+      return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers everything
+    case WM_SETFONT: SetWindowLongPtrW(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam)); return 0;
+    case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontSlot);
+    // WM_GETOBJECT: the picture's accessible object, with view->describe_, answers here once there is one.
+    default: break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::wstring ImageView::WindowClass() { return RegisteredClass(L"Image", Proc, 0, 2 * sizeof(LONG_PTR)); }
+
+ImageView::ImageView(HWND view) : hwnd_(view) { SetWindowLongPtrW(view, kViewSlot, reinterpret_cast<LONG_PTR>(this)); }
+
+void ImageView::ShowBitmap(const TBitmap* bitmap) {
+  bitmap_ = bitmap;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}

@@ -1,0 +1,62 @@
+#include "WindowSystem.h"
+
+#include "Win32Convert.h"
+#include "Win32Error.h"
+
+namespace {
+
+std::wstring& Prefix() {
+  static std::wstring prefix = [] {
+    wchar_t path[MAX_PATH] = {};
+    const std::wstring file(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+    const std::wstring base = file.substr(file.find_last_of(L"\\/") + 1);
+    return base.substr(0, base.rfind(L'.'));
+  }();
+  return prefix;
+}
+
+}  // namespace
+
+void SetClassPrefix(const std::string& programName) {
+  if (!programName.empty()) Prefix() = ToWide(programName);
+}
+
+std::wstring ClassName(const wchar_t* role) { return Prefix() + L"." + role; }
+
+std::wstring RegisteredClass(const wchar_t* role, WNDPROC proc, UINT style, int extraBytes) {
+  std::wstring name = ClassName(role);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(instance, name.c_str(), &wc)) return name;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
+  wc.hInstance = instance;
+  // The program's icon is its resource MAINICON; test programs have none.
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  wc.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&wc)) throw Win32Error("RegisterClassEx");
+  return name;
+}
+
+void RunMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (HandleDialogKeys(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool HandleDialogKeys(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  wchar_t name[256] = {};
+  if (!root || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
+}
