@@ -5,7 +5,8 @@
 // keeps every file, and with the server stopped the page still opens; a new
 // build served afterwards replaces the old cache. With --probe the site
 // carries the probe (probe/WebProbe.cpp) as its program, which must run to its
-// end on every visit.
+// end on every visit; without it, the program's form must take the
+// placeholder's place on every visit.
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                          --sw-script ServiceWorker.cmake --sw-template sw.js.in --cmake CMAKE
@@ -160,6 +161,17 @@ async function probeSteps(page) {
   return page.evaluate(() => document.documentElement.getAttribute("data-probe"));
 }
 
+// The program's form, which takes the placeholder's place once it runs.
+async function programShown(page) {
+  try {
+    await page.waitForFunction(() => document.querySelector('main canvas[role="img"][aria-label="Zeichenfläche"]'),
+                               {timeout: 20000});
+    return page.evaluate(() => document.querySelector("main h1") === null);
+  } catch {
+    return false;
+  }
+}
+
 async function violations(page) {
   return page.evaluate(() => globalThis.zeichnenTestViolations || []);
 }
@@ -206,15 +218,17 @@ async function main() {
     check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy header: ${policy}`);
     const first = await shell(page);
     check(first.title === "Zeichenfläche", `title "${first.title}"`);
-    check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
+    if (args.probe) check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
     check(first.scripts.length > 0 && first.scripts.every((s) => s !== "inline"),
           `every script comes from a file: ${first.scripts.join(", ")}`);
     if (args.probe) {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `the probe ran: "${steps}"`);
-      // The type that lets the loader compile the module while it streams in.
-      check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
+    } else {
+      check(await programShown(page), "the program's form replaces the placeholder");
     }
+    // The type that lets the loader compile the module while it streams in.
+    check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
 
     // The manifest as the page links it, with its type, and each icon at its size.
     const manifest = await page.evaluate(async () => {
@@ -258,8 +272,8 @@ async function main() {
       return {names, entries};
     });
     check(cached.names.length === 1 && cached.names[0].startsWith("zeichnen-"), `one cache: ${cached.names}`);
-    const wanted = ["/", "/index.html", "/shell.css", "/shell.js", "/manifest.webmanifest"];
-    if (args.probe) wanted.push("/zeichnen.js", "/zeichnen.wasm");
+    const wanted = ["/", "/index.html", "/shell.css", "/shell.js", "/manifest.webmanifest", "/zeichnen.js",
+                    "/zeichnen.wasm"];
     check(wanted.every((file) => cached.entries.includes(file)), `cached: ${cached.entries.join(" ")}`);
 
     check(problems.length === 0, `no errors on the first visit ${JSON.stringify(problems)}`);
@@ -276,11 +290,13 @@ async function main() {
     check(again !== null && again.ok() && fromWorker,
           `the page opens offline, from the service worker (${again ? again.status() : "no response"})`);
     const offline = await shell(page);
-    check(offline.title === "Zeichenfläche" && offline.heading === "Zeichnen",
-          `offline: title "${offline.title}", heading "${offline.heading}"`);
+    check(offline.title === "Zeichenfläche", `offline: title "${offline.title}"`);
     if (args.probe) {
+      check(offline.heading === "Zeichnen", `offline: heading "${offline.heading}"`);
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `offline, the probe ran: "${steps}"`);
+    } else {
+      check(await programShown(page), "offline, the program's form is shown");
     }
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
@@ -314,6 +330,8 @@ async function main() {
     if (args.probe) {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `after the next build, the probe ran: "${steps}"`);
+    } else {
+      check(await programShown(page), "after the next build, the program's form is shown");
     }
     check(problems.length === 0, `no errors after the next build ${JSON.stringify(problems)}`);
   } finally {
