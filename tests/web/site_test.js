@@ -18,61 +18,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-function options() {
-  const args = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    const name = argv[i].replace(/^--/, "");
-    args[name] = i + 1 < argv.length && !argv[i + 1].startsWith("--") ? argv[++i] : true;
-  }
-  for (const name of ["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]) {
-    if (!args[name]) throw new Error(`--${name} is missing`);
-  }
-  return args;
-}
-
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    const candidate = path.join(dir, name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error(`${name} is not on PATH`);
-}
-
-// Resolves with the server's address once it has said it listens; port 0
-// takes a free one.
-function startServer(script, site, port) {
-  const server = childProcess.spawn("/usr/bin/python3", [script, site, String(port)],
-                                    {stdio: ["ignore", "pipe", "pipe"]});
-  server.stderr.on("data", () => {});  // its request log
-  const address = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the server did not start within 10 s")), 10000);
-    let out = "";
-    server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const match = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
-      if (match) {
-        clearTimeout(timer);
-        resolve(match[0]);
-      }
-    });
-    server.on("exit", (code) => reject(new Error(`the server ended with ${code}`)));
-  });
-  return {server, address};
-}
-
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (server.exitCode !== null || server.signalCode !== null) return resolve();
-    server.on("exit", () => resolve());
-    server.kill("SIGTERM");
-  });
-}
+const {options, startServer, stopServer, check, finish, launch, watch, violations} = require("./browser_session");
 
 // True when nothing answers at the address any more.
 function refused(address) {
@@ -101,54 +47,6 @@ function cacheName(site) {
   return /const CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 }
 
-const failures = [];
-function check(condition, what) {
-  console.log(`${condition ? "ok  " : "FAIL"} ${what}`);
-  if (!condition) failures.push(what);
-}
-
-async function launch(puppeteer, args) {
-  const userDataDir = path.join(args.workdir, `profile-${args.browser}`);
-  fs.rmSync(userDataDir, {recursive: true, force: true});
-  fs.mkdirSync(userDataDir, {recursive: true});
-  if (args.browser === "firefox") {
-    return puppeteer.launch({
-      browser: "firefox",
-      executablePath: onPath("firefox-esr"),
-      headless: true,
-      userDataDir,
-      extraPrefsFirefox: {
-        // Nothing from the network but the test's own server.
-        "app.update.enabled": false,
-        "browser.safebrowsing.malware.enabled": false,
-        "browser.safebrowsing.phishing.enabled": false,
-        "network.captive-portal-service.enabled": false,
-        "network.connectivity-service.enabled": false,
-      },
-    });
-  }
-  const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync"];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-  return puppeteer.launch({executablePath: onPath("chromium"), headless: true, userDataDir, args: flags});
-}
-
-// Every console error, uncaught exception, failed request and policy
-// violation of the page, as text.
-function watch(page) {
-  const problems = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
-  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
-  page.on("response", (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  return problems;
-}
-
 // What the probe writes once it has gone through every step.
 const kProbeSteps = "thrown, resumed 7, caught again: thrown";
 
@@ -172,10 +70,6 @@ async function programShown(page) {
   }
 }
 
-async function violations(page) {
-  return page.evaluate(() => globalThis.zeichnenTestViolations || []);
-}
-
 async function shell(page) {
   return page.evaluate(() => ({
     title: document.title,
@@ -185,7 +79,7 @@ async function shell(page) {
 }
 
 async function main() {
-  const args = options();
+  const args = options(["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]);
   fs.mkdirSync(args.workdir, {recursive: true});
   const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
   // A copy, which the update below changes.
@@ -199,14 +93,7 @@ async function main() {
     browser = await launch(puppeteer, args);
     console.log(`${args.browser}: ${await browser.version()}, site at ${url}`);
     const page = await browser.newPage();
-    // Installed before the page's own scripts; the policy does not cover it.
-    await page.evaluateOnNewDocument(() => {
-      globalThis.zeichnenTestViolations = [];
-      document.addEventListener("securitypolicyviolation", (event) => {
-        globalThis.zeichnenTestViolations.push(`${event.violatedDirective}: ${event.blockedURI || "inline"}`);
-      });
-    });
-    const problems = watch(page);
+    const problems = await watch(page);
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
@@ -338,10 +225,7 @@ async function main() {
     if (browser) await browser.close();
     await stopServer(server);
   }
-  if (failures.length > 0) {
-    console.log(`${failures.length} checks failed`);
-    process.exitCode = 1;
-  }
+  finish();
 }
 
 main().catch((error) => {

@@ -11,12 +11,20 @@ using emscripten::val;
 namespace {
 
 // Resumes the suspended caller once the dialog has closed. Awaiting a promise
-// is what C++ cannot do itself.
+// is what C++ cannot do itself; so is looking at a key. Enter presses "OK"
+// wherever the focus is: a click on the page behind takes it off the button.
 // clang-format off
 EM_ASYNC_JS(void, WaitUntilClosed, (EM_VAL dialog), {
   const element = Emval.toValue(dialog);
   if (!element.open) return;
+  const enter = (event) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    element.close();
+  };
+  document.addEventListener("keydown", enter, true);
   await new Promise((resolve) => element.addEventListener("close", resolve, {once: true}));
+  document.removeEventListener("keydown", enter, true);
 });
 // clang-format on
 
