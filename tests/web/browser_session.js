@@ -70,12 +70,25 @@ function check(condition, what) {
   return condition;
 }
 
-// Sets the exit code from the checks' tally.
-function finish() {
-  if (failures.length > 0) {
-    console.log(`${failures.length} checks failed`);
-    process.exitCode = 1;
-  }
+// Runs the test's main function; the exit code says whether every check
+// held and nothing was thrown.
+function runMain(main) {
+  main().then(
+      () => {
+        if (failures.length > 0) {
+          console.log(`${failures.length} checks failed`);
+          process.exitCode = 1;
+        }
+      },
+      (error) => {
+        console.log(`FAIL ${error.stack || error}`);
+        process.exitCode = 1;
+      });
+}
+
+async function closeAll(browser, server) {
+  if (browser) await browser.close();
+  await stopServer(server);
 }
 
 async function launch(puppeteer, args) {
@@ -131,4 +144,4 @@ async function violations(page) {
   return page.evaluate(() => globalThis.zeichnenTestViolations || []);
 }
 
-module.exports = {options, startServer, stopServer, check, finish, launch, watch, violations};
+module.exports = {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations};

@@ -12,7 +12,7 @@
 const childProcess = require("child_process");
 const fs = require("fs");
 
-const {options, startServer, stopServer, check, finish, launch, watch, violations} = require("./browser_session");
+const {options, startServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
@@ -271,13 +271,8 @@ async function main() {
     const seen = await violations(page);
     check(seen.length === 0, `no policy violations ${JSON.stringify(seen)}`);
   } finally {
-    if (browser) await browser.close();
-    await stopServer(server);
+    await closeAll(browser, server);
   }
-  finish();
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exitCode = 1;
-});
+runMain(main);

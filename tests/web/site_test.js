@@ -18,7 +18,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-const {options, startServer, stopServer, check, finish, launch, watch, violations} = require("./browser_session");
+const {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
 
 // True when nothing answers at the address any more.
 function refused(address) {
@@ -222,13 +222,8 @@ async function main() {
     }
     check(problems.length === 0, `no errors after the next build ${JSON.stringify(problems)}`);
   } finally {
-    if (browser) await browser.close();
-    await stopServer(server);
+    await closeAll(browser, server);
   }
-  finish();
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exitCode = 1;
-});
+runMain(main);
