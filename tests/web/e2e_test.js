@@ -132,10 +132,18 @@ async function typeInto(page, name, text) {
   if (value !== String(text)) throw new Error(`"${name}" reads "${value}" after typing "${text}"`);
 }
 
-async function draw(page, kind, fields) {
+// Fills the fields, picks the kind and presses "zeichnen": a click, or with
+// the focus on it the key.
+async function draw(page, kind, fields, key = null) {
   for (let i = 0; i < FIELDS.length; ++i) await typeInto(page, FIELDS[i], fields[i]);
   await (await control(page, "radio", kind)).click();
-  await (await control(page, "button", "zeichnen")).click();
+  const button = await control(page, "button", "zeichnen");
+  if (key) {
+    await button.focus();
+    await page.keyboard.press(key);
+  } else {
+    await button.click();
+  }
 }
 
 async function openMessage(page) {
@@ -207,14 +215,25 @@ async function scenario(page, args, url) {
   const wantOrder = ["button zeichnen", "button löschen", "button löschen widerrufen", "text x:", "text y",
                      "text Breite", "text Höhe", "radio Kreis"];
   check(JSON.stringify(order) === JSON.stringify(wantOrder), `the tab order ${JSON.stringify(order)}`);
+  // The arrow keys move within the group, and check the item they move to.
+  const checkedItem = () => page.evaluate(() => document.querySelector('input[type="radio"]:checked').labels[0]
+                                                    .textContent);
+  await page.keyboard.press("ArrowDown");
+  const down = [await focusedName(page), await checkedItem()];
+  await page.keyboard.press("ArrowUp");
+  const up = [await focusedName(page), await checkedItem()];
+  check(down.join() === "radio Rechteck,Rechteck" && up.join() === "radio Kreis,Kreis",
+        `arrow down, then up in the group: ${down}; ${up}`);
 
   // One figure of each kind, each on top of what was there.
   let shown = [];
-  for (const [kind, fields, calls] of FIGURES) {
-    await draw(page, kind, fields);
+  // "zeichnen" pressed by a click, by Enter and by the space bar.
+  const keys = [null, null, "Enter", " "];
+  for (const [i, [kind, fields, calls]] of FIGURES.entries()) {
+    await draw(page, kind, fields, keys[i]);
     shown = shown.concat(calls);
     await expectSurface(page, args, shown, `${kind} ${JSON.stringify(fields)} on top of what was there`);
-    check((await openMessage(page)) === null, `no message after ${kind}`);
+    check((await openMessage(page)) === null, `no message after ${kind} (${keys[i] ? `key "${keys[i]}"` : "click"})`);
   }
   const described = await waitFor(() => description(page), (d) => d.startsWith("4 Figuren"));
   check(described.startsWith("4 Figuren") && KINDS.every((kind) => described.includes(kind)),
