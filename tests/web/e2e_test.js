@@ -2,7 +2,7 @@
 // chromium or firefox-esr driven by puppeteer-core: every control found by
 // its accessible role and name, real key and pointer input, one figure of
 // each kind compared pixel for pixel with the Linux build's raster-replay
-// (read back from the canvas), the three messages with their modality, clear
+// (read back from the canvas and from a screenshot), the three messages with their modality, clear
 // and undo, a reload that starts afresh; no console error, no policy violation.
 //
 // usage: node e2e_test.js --browser chromium|firefox --site DIR --server serve_site.py
@@ -11,6 +11,7 @@
 
 const childProcess = require("child_process");
 const fs = require("fs");
+const zlib = require("zlib");
 
 const {options, startServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
 
@@ -73,6 +74,62 @@ async function surface(page) {
     const box = canvas.getBoundingClientRect();
     return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height, bits: bits.join("")};
   });
+}
+
+// A PNG's pixels as the same string: 8-bit RGB or RGBA, not interlaced,
+// which is what the browsers' screenshots are.
+function pngBits(png) {
+  if (png.readUInt32BE(0) !== 0x89504e47) throw new Error("the screenshot is no PNG");
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error("unexpected PNG format");
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const value = raw[y * (stride + 1) + 1 + i];
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+                    : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      rows[y * stride + i] = (value + predicted) & 0xff;
+    }
+  }
+  const bits = new Array(width * height);
+  for (let i = 0; i < width * height; ++i) {
+    const rgb = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
+    bits[i] = rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?";
+  }
+  return {width, height, bits: bits.join("")};
+}
+
+// The surface as the browser shows it: a screenshot of the canvas's place.
+async function screenSurface(page) {
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('canvas[role="img"]').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  return pngBits(Buffer.from(await page.screenshot({clip: box, type: "png"})));
 }
 
 function difference(want, got) {
@@ -256,6 +313,8 @@ async function scenario(page, args, url) {
   await draw(page, "Rechteck", [10, 20, 30, ""]);
   await expectMessage(page, UNVOLLSTAENDIG, "Enter", behind);
   await expectSurface(page, args, shown, "after the messages and the clicks behind them");
+  const onScreen = difference(expected(args, shown), await screenSurface(page));
+  check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);
 
   // A reload starts afresh.
   await page.reload({waitUntil: "load", timeout: 30000});
