@@ -2,18 +2,20 @@
 // chromium or firefox-esr driven by puppeteer-core: every control found by
 // its accessible role and name, real key and pointer input, one figure of
 // each kind compared pixel for pixel with the Linux build's raster-replay
-// (read back from the canvas and from a screenshot), the three messages with their modality, clear
-// and undo, a reload that starts afresh; no console error, no policy violation.
+// (read back from the canvas and from a screenshot), the three messages with
+// their modality, clear and undo, a reload that starts afresh, the same
+// figures offline; no console error, no policy violation.
 //
 // usage: node e2e_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                         --modules NODE_MODULES_DIR --replay RASTER_REPLAY --scale 1|2 --workdir DIR
+//                         [--screenshot PNG]
 "use strict";
 
 const childProcess = require("child_process");
 const fs = require("fs");
 const zlib = require("zlib");
 
-const {options, startServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
+const {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
@@ -241,7 +243,7 @@ async function expectMessage(page, text, key, behind) {
   check(gone === 0, `${key} closes the message`);
 }
 
-async function scenario(page, args, url) {
+async function scenario(page, args, url, stopServer) {
   const scale = Number(args.scale);
   await page.goto(url, {waitUntil: "load", timeout: 30000});
   await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
@@ -322,10 +324,16 @@ async function scenario(page, args, url) {
   await expectSurface(page, args, [], "after a reload");
   const x = await (await control(page, "textbox", "x:")).evaluate((e) => e.value);
   check(x === "edtX", `after a reload "x:" reads "${x}"`);
+
+  // Offline: the server stopped, the page reloaded from the service worker's
+  // cache draws as before.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  await stopServer();
+  await page.reload({waitUntil: "load", timeout: 30000});
+  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  for (const [kind, fields] of FIGURES) await draw(page, kind, fields);
+  await expectSurface(page, args, shown, "offline, the four figures");
   if (args.screenshot) {
-    await page.goto(url, {waitUntil: "load", timeout: 30000});
-    await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
-    for (const [kind, fields] of FIGURES) await draw(page, kind, fields);
     await (await control(page, "button", "zeichnen")).focus();
     await page.screenshot({path: args.screenshot});
   }
@@ -344,7 +352,7 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 500, deviceScaleFactor: Number(args.scale)});
     const problems = await watch(page);
-    await scenario(page, args, url);
+    await scenario(page, args, url, () => stopServer(server));
     check(problems.length === 0, `no errors ${JSON.stringify(problems)}`);
     const seen = await violations(page);
     check(seen.length === 0, `no policy violations ${JSON.stringify(seen)}`);
