@@ -236,6 +236,10 @@ async function expectMessage(page, text, key, behind) {
   check(Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
         `centred in the viewport (off by ${shown.centre.map((v) => v.toFixed(1))})`);
   await page.mouse.click(behind.x, behind.y);
+  // A script's click reaches the inert page's button all the same: the
+  // program must not run its handler while the message's is suspended.
+  await page.evaluate(() => [...document.querySelectorAll("main button")].find((b) => b.textContent === "löschen")
+                                .click());
   const still = await openMessage(page);
   check(still !== null && still.dialogs === 1, "a click behind the message leaves it open, and no other");
   await page.keyboard.press(key);
