@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "TBitmap.h"
+#include "WebDom.h"
 #include "WebEvents.h"
-#include "WebStyle.h"
 
 using emscripten::val;
 
@@ -16,7 +16,7 @@ ImageView::ImageView(const val& canvas, const val& client) : canvas_(canvas) {
   SetStyle(canvas_, "imageRendering", "pixelated");
   context_ = canvas_.call<val>("getContext", val("2d"));
   context_.set("imageSmoothingEnabled", false);
-  description_ = val::global("document").call<val>("createElement", val("div"));
+  description_ = CreateElement("div");
   description_.set("id", canvas_["id"].as<std::string>() + "-description");
   description_.set("hidden", true);
   client.call<void>("append", description_);

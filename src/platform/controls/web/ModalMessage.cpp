@@ -2,8 +2,8 @@
 #include <emscripten/val.h>
 
 #include "Native.h"
+#include "WebDom.h"
 #include "WebEvents.h"
-#include "WebStyle.h"
 
 using emscripten::EM_VAL;
 using emscripten::val;
@@ -28,25 +28,23 @@ EM_ASYNC_JS(void, WaitUntilClosed, (EM_VAL dialog), {
 });
 // clang-format on
 
-val Create(const char* tag) { return val::global("document").call<val>("createElement", val(tag)); }
-
 }  // namespace
 
 // A modal dialog (showModal: the page behind takes no input), centred in the
 // viewport, labelled with the caption. Its one button has the focus: Enter
 // presses it, and Escape cancels the dialog, which closes it too.
 void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
-  val dialog = Create("dialog");
+  val dialog = CreateElement("dialog");
   dialog.call<void>("setAttribute", val("aria-label"), caption);
   if (icon == MessageIcon::Error) dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
   SetStyle(dialog, "fontFamily", "Arial, \"Liberation Sans\", sans-serif");
   SetStyle(dialog, "fontSize", "13px");
   SetStyle(dialog, "textAlign", "center");
-  val message = Create("p");
+  val message = CreateElement("p");
   message.set("textContent", text);
   SetStyle(message, "whiteSpace", "pre-wrap");
   SetStyle(message, "margin", "8px 16px 16px");
-  val ok = Create("button");
+  val ok = CreateElement("button");
   ok.set("type", "button");
   ok.set("textContent", "OK");
   ok.set("autofocus", true);

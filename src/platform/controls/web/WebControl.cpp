@@ -4,23 +4,17 @@
 #include <utility>
 
 #include "ImageView.h"
+#include "WebDom.h"
 #include "WebEvents.h"
-#include "WebStyle.h"
 
 using emscripten::val;
 using native::Kind;
-
-namespace {
-
-val Create(const char* tag) { return val::global("document").call<val>("createElement", val(tag)); }
-
-}  // namespace
 
 WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& client, WebControl* frame)
     : kind_(kind), events_(events) {
   switch (kind) {
     case Kind::Button:
-      element_ = Create("button");
+      element_ = CreateElement("button");
       element_.set("type", "button");
       // Enter and the space bar press a focused button, as the desktop's do;
       // a button never submits anything.
@@ -28,19 +22,19 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
       WebEvents::Listen(element_, "click", listener_);
       break;
     case Kind::Edit:
-      element_ = Create("input");
+      element_ = CreateElement("input");
       element_.set("type", "text");
       element_.set("spellcheck", false);
       element_.call<void>("setAttribute", val("autocomplete"), val("off"));
       break;
     case Kind::Label:
-      element_ = Create("label");
+      element_ = CreateElement("label");
       // Sized to its text, which is shown as it is, spaces included.
       SetStyle(element_, "whiteSpace", "pre");
       break;
     case Kind::GroupFrame: {
-      element_ = Create("fieldset");
-      text_ = Create("legend");
+      element_ = CreateElement("fieldset");
+      text_ = CreateElement("legend");
       element_.call<void>("append", text_);
       // The items share the frame's height evenly, one column of equal rows.
       SetStyle(element_, "display", "flex");
@@ -50,12 +44,12 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
       break;
     }
     case Kind::RadioItem: {
-      element_ = Create("label");
-      input_ = Create("input");
+      element_ = CreateElement("label");
+      input_ = CreateElement("input");
       input_.set("type", "radio");
       input_.set("name", frame->groupName_);
       SetStyle(input_, "margin", "0 4px 0 0");
-      text_ = Create("span");
+      text_ = CreateElement("span");
       element_.call<void>("append", input_, text_);
       SetStyle(element_, "flex", "1");
       SetStyle(element_, "display", "flex");
@@ -66,7 +60,7 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
       frame->element_.call<void>("append", element_);
       break;
     }
-    case Kind::Image: element_ = Create("canvas"); break;
+    case Kind::Image: element_ = CreateElement("canvas"); break;
   }
   if (input_.isUndefined()) input_ = element_;
   if (text_.isUndefined()) text_ = element_;

@@ -1,11 +1,11 @@
 #include "WebForm.h"
 
 #include "WebControl.h"
-#include "WebStyle.h"
+#include "WebDom.h"
 
 using emscripten::val;
 
-WebForm::WebForm() : client_(val::global("document").call<val>("createElement", val("div"))) {
+WebForm::WebForm() : client_(CreateElement("div")) {
   client_.set("id", NewElementId());
   SetStyle(client_, "position", "relative");
   SetStyle(client_, "overflow", "hidden");

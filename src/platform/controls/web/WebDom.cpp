@@ -1,6 +1,10 @@
-#include "WebStyle.h"
+#include "WebDom.h"
 
 #include <cstdio>
+
+emscripten::val CreateElement(const char* tag) {
+  return emscripten::val::global("document").call<emscripten::val>("createElement", emscripten::val(tag));
+}
 
 void SetStyle(const emscripten::val& element, const char* property, const std::string& value) {
   element["style"].set(property, value);

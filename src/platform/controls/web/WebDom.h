@@ -6,6 +6,9 @@
 
 #include "TColor.h"
 
+// What the backend's files do alike with the page's elements.
+
+emscripten::val CreateElement(const char* tag);
 // Styles go through the element's style object: the page's policy refuses
 // style attributes, but not the object model.
 void SetStyle(const emscripten::val& element, const char* property, const std::string& value);
