@@ -144,4 +144,34 @@ async function violations(page) {
   return page.evaluate(() => globalThis.zeichnenTestViolations || []);
 }
 
-module.exports = {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations};
+// The browser (--browser, puppeteer-core from --modules) with one page whose
+// problems are watched.
+async function openBrowser(args, url) {
+  const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
+  const browser = await launch(puppeteer, args);
+  console.log(`${args.browser}: ${await browser.version()}, site at ${url}`);
+  const page = await browser.newPage();
+  const problems = await watch(page);
+  return {browser, page, problems};
+}
+
+// Serves the site (--site) and opens a page in the browser, then runs
+// body(page, url, stopServer); the page must have had no problem.
+async function inBrowser(args, body) {
+  fs.mkdirSync(args.workdir, {recursive: true});
+  const {server, address} = startServer(args.server, args.site, 0);
+  let browser;
+  try {
+    const url = await address;
+    const opened = await openBrowser(args, url);
+    browser = opened.browser;
+    await body(opened.page, url, () => stopServer(server));
+    check(opened.problems.length === 0, `no errors ${JSON.stringify(opened.problems)}`);
+    const seen = await violations(opened.page);
+    check(seen.length === 0, `no policy violations ${JSON.stringify(seen)}`);
+  } finally {
+    await closeAll(browser, server);
+  }
+}
+
+module.exports = {options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations, inBrowser};

@@ -12,10 +12,9 @@
 "use strict";
 
 const childProcess = require("child_process");
-const fs = require("fs");
 const zlib = require("zlib");
 
-const {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
+const {options, check, runMain, inBrowser} = require("./browser_session");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
@@ -345,24 +344,10 @@ async function scenario(page, args, url, stopServer) {
 
 async function main() {
   const args = options(["browser", "site", "server", "modules", "replay", "scale", "workdir"]);
-  fs.mkdirSync(args.workdir, {recursive: true});
-  const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
-  const {server, address} = startServer(args.server, args.site, 0);
-  let browser;
-  try {
-    const url = await address;
-    browser = await launch(puppeteer, args);
-    console.log(`${args.browser}: ${await browser.version()}, site at ${url}, scale ${args.scale}`);
-    const page = await browser.newPage();
+  await inBrowser(args, async (page, url, stopServer) => {
     await page.setViewport({width: 800, height: 500, deviceScaleFactor: Number(args.scale)});
-    const problems = await watch(page);
-    await scenario(page, args, url, () => stopServer(server));
-    check(problems.length === 0, `no errors ${JSON.stringify(problems)}`);
-    const seen = await violations(page);
-    check(seen.length === 0, `no policy violations ${JSON.stringify(seen)}`);
-  } finally {
-    await closeAll(browser, server);
-  }
+    await scenario(page, args, url, stopServer);
+  });
 }
 
 runMain(main);

@@ -8,9 +8,7 @@
 //                             --modules NODE_MODULES_DIR --workdir DIR
 "use strict";
 
-const fs = require("fs");
-
-const {options, startServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
+const {options, check, runMain, inBrowser} = require("./browser_session");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -38,15 +36,7 @@ async function until(page, good) {
 
 async function main() {
   const args = options(["browser", "site", "server", "modules", "workdir"]);
-  fs.mkdirSync(args.workdir, {recursive: true});
-  const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
-  const {server, address} = startServer(args.server, args.site, 0);
-  let browser;
-  try {
-    const url = await address;
-    browser = await launch(puppeteer, args);
-    const page = await browser.newPage();
-    const problems = await watch(page);
+  await inBrowser(args, async (page, url) => {
     await page.goto(url, {waitUntil: "load", timeout: 30000});
     await page.waitForSelector("main button", {timeout: 20000});
     let caption = "melden";
@@ -60,7 +50,8 @@ async function main() {
       check(waiting.message === first.message && waiting.caption === caption,
             `click ${click}: while the message is open the caption stays "${waiting.caption}"`);
       await page.keyboard.press("Enter");
-      const error = await until(page, (s) => s.message !== first.message);
+      // Between the two messages there is a moment without one.
+      const error = await until(page, (s) => s.message !== null && s.message !== first.message);
       caption = `gemeldet ${click}`;
       check(error.caption === caption, `click ${click}: once it is closed the handler goes on: "${error.caption}"`);
       check(error.message === `alertdialog "Handler": nach der Meldung ${click}`,
@@ -69,12 +60,7 @@ async function main() {
       const closed = await until(page, (s) => s.message === null);
       check(closed.message === null, `click ${click}: Escape closes the error message`);
     }
-    check(problems.length === 0, `no errors ${JSON.stringify(problems)}`);
-    const seen = await violations(page);
-    check(seen.length === 0, `no policy violations ${JSON.stringify(seen)}`);
-  } finally {
-    await closeAll(browser, server);
-  }
+  });
 }
 
 runMain(main);

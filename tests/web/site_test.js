@@ -18,7 +18,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-const {options, startServer, stopServer, check, runMain, closeAll, launch, watch, violations} = require("./browser_session");
+const {options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations} = require("./browser_session");
 
 // True when nothing answers at the address any more.
 function refused(address) {
@@ -81,7 +81,6 @@ async function shell(page) {
 async function main() {
   const args = options(["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]);
   fs.mkdirSync(args.workdir, {recursive: true});
-  const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
   // A copy, which the update below changes.
   const site = path.join(args.workdir, "site");
   fs.rmSync(site, {recursive: true, force: true});
@@ -90,10 +89,9 @@ async function main() {
   let browser;
   try {
     const url = await address;
-    browser = await launch(puppeteer, args);
-    console.log(`${args.browser}: ${await browser.version()}, site at ${url}`);
-    const page = await browser.newPage();
-    const problems = await watch(page);
+    const opened = await openBrowser(args, url);
+    browser = opened.browser;
+    const {page, problems} = opened;
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
