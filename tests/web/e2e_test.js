@@ -162,12 +162,21 @@ async function control(page, role, name) {
   return found[0];
 }
 
-async function description(page) {
-  return page.evaluate(() => {
-    const canvas = document.querySelector('canvas[role="img"]');
-    const ids = (canvas.getAttribute("aria-describedby") || "").split(/\s+/).filter(Boolean);
-    return ids.map((id) => document.getElementById(id).textContent).join(" ");
-  });
+// The picture's description as the browser's accessibility tree gives it to
+// screen readers (chromium); puppeteer reads Firefox's tree only for the
+// role and name queries, so there it is the text aria-describedby names.
+async function description(page, browser) {
+  if (browser === "firefox") {
+    return page.evaluate(() => {
+      const canvas = document.querySelector('canvas[role="img"]');
+      const ids = (canvas.getAttribute("aria-describedby") || "").split(/\s+/).filter(Boolean);
+      return ids.map((id) => document.getElementById(id).textContent).join(" ");
+    });
+  }
+  const tree = await page.accessibility.snapshot();
+  const find = (node) => ["image", "img"].includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
+  const picture = find(tree);
+  return picture ? picture.description : "no picture in the accessibility tree";
 }
 
 async function focusedName(page) {
@@ -266,7 +275,8 @@ async function scenario(page, args, url, stopServer) {
         blank.height === 400 * scale,
         `the canvas is 600 x 400 CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
   await expectSurface(page, args, [], "at the start");
-  check((await description(page)) === "leer", `the surface is described as "${await description(page)}"`);
+  const start = await description(page, args.browser);
+  check(start === "leer", `the surface is described as "${start}"`);
 
   // The keyboard: the focus starts on "zeichnen", Tab follows the layout's order.
   const order = [await focusedName(page)];
@@ -297,7 +307,7 @@ async function scenario(page, args, url, stopServer) {
     await expectSurface(page, args, shown, `${kind} ${JSON.stringify(fields)} on top of what was there`);
     check((await openMessage(page)) === null, `no message after ${kind} (${keys[i] ? `key "${keys[i]}"` : "click"})`);
   }
-  const described = await waitFor(() => description(page), (d) => d.startsWith("4 Figuren"));
+  const described = await waitFor(() => description(page, args.browser), (d) => d.startsWith("4 Figuren"));
   check(described.startsWith("4 Figuren") && KINDS.every((kind) => described.includes(kind)),
         `the description lists the figures: "${described}"`);
 
