@@ -5,7 +5,8 @@
 // keeps every file, and with the server stopped the page still opens; a new
 // build served afterwards replaces the old cache. With --probe the site
 // carries the probe (probe/WebProbe.cpp) as its program, which must run to its
-// end on every visit.
+// end on every visit; without it, the program's form must take the
+// placeholder's place on every visit.
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                          --sw-script ServiceWorker.cmake --sw-template sw.js.in --cmake CMAKE
@@ -17,61 +18,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-function options() {
-  const args = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    const name = argv[i].replace(/^--/, "");
-    args[name] = i + 1 < argv.length && !argv[i + 1].startsWith("--") ? argv[++i] : true;
-  }
-  for (const name of ["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]) {
-    if (!args[name]) throw new Error(`--${name} is missing`);
-  }
-  return args;
-}
-
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    const candidate = path.join(dir, name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error(`${name} is not on PATH`);
-}
-
-// Resolves with the server's address once it has said it listens; port 0
-// takes a free one.
-function startServer(script, site, port) {
-  const server = childProcess.spawn("/usr/bin/python3", [script, site, String(port)],
-                                    {stdio: ["ignore", "pipe", "pipe"]});
-  server.stderr.on("data", () => {});  // its request log
-  const address = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the server did not start within 10 s")), 10000);
-    let out = "";
-    server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const match = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
-      if (match) {
-        clearTimeout(timer);
-        resolve(match[0]);
-      }
-    });
-    server.on("exit", (code) => reject(new Error(`the server ended with ${code}`)));
-  });
-  return {server, address};
-}
-
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (server.exitCode !== null || server.signalCode !== null) return resolve();
-    server.on("exit", () => resolve());
-    server.kill("SIGTERM");
-  });
-}
+const {options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations} = require("./browser_session");
 
 // True when nothing answers at the address any more.
 function refused(address) {
@@ -100,54 +47,6 @@ function cacheName(site) {
   return /const CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 }
 
-const failures = [];
-function check(condition, what) {
-  console.log(`${condition ? "ok  " : "FAIL"} ${what}`);
-  if (!condition) failures.push(what);
-}
-
-async function launch(puppeteer, args) {
-  const userDataDir = path.join(args.workdir, `profile-${args.browser}`);
-  fs.rmSync(userDataDir, {recursive: true, force: true});
-  fs.mkdirSync(userDataDir, {recursive: true});
-  if (args.browser === "firefox") {
-    return puppeteer.launch({
-      browser: "firefox",
-      executablePath: onPath("firefox-esr"),
-      headless: true,
-      userDataDir,
-      extraPrefsFirefox: {
-        // Nothing from the network but the test's own server.
-        "app.update.enabled": false,
-        "browser.safebrowsing.malware.enabled": false,
-        "browser.safebrowsing.phishing.enabled": false,
-        "network.captive-portal-service.enabled": false,
-        "network.connectivity-service.enabled": false,
-      },
-    });
-  }
-  const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync"];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-  return puppeteer.launch({executablePath: onPath("chromium"), headless: true, userDataDir, args: flags});
-}
-
-// Every console error, uncaught exception, failed request and policy
-// violation of the page, as text.
-function watch(page) {
-  const problems = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
-  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
-  page.on("response", (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  return problems;
-}
-
 // What the probe writes once it has gone through every step.
 const kProbeSteps = "thrown, resumed 7, caught again: thrown";
 
@@ -160,8 +59,15 @@ async function probeSteps(page) {
   return page.evaluate(() => document.documentElement.getAttribute("data-probe"));
 }
 
-async function violations(page) {
-  return page.evaluate(() => globalThis.zeichnenTestViolations || []);
+// The program's form, which takes the placeholder's place once it runs.
+async function programShown(page) {
+  try {
+    await page.waitForFunction(() => document.querySelector('main canvas[role="img"][aria-label="Zeichenfläche"]'),
+                               {timeout: 20000});
+    return page.evaluate(() => document.querySelector("main h1") === null);
+  } catch {
+    return false;
+  }
 }
 
 async function shell(page) {
@@ -173,9 +79,8 @@ async function shell(page) {
 }
 
 async function main() {
-  const args = options();
+  const args = options(["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]);
   fs.mkdirSync(args.workdir, {recursive: true});
-  const puppeteer = require(require.resolve("puppeteer-core", {paths: [args.modules]}));
   // A copy, which the update below changes.
   const site = path.join(args.workdir, "site");
   fs.rmSync(site, {recursive: true, force: true});
@@ -184,17 +89,9 @@ async function main() {
   let browser;
   try {
     const url = await address;
-    browser = await launch(puppeteer, args);
-    console.log(`${args.browser}: ${await browser.version()}, site at ${url}`);
-    const page = await browser.newPage();
-    // Installed before the page's own scripts; the policy does not cover it.
-    await page.evaluateOnNewDocument(() => {
-      globalThis.zeichnenTestViolations = [];
-      document.addEventListener("securitypolicyviolation", (event) => {
-        globalThis.zeichnenTestViolations.push(`${event.violatedDirective}: ${event.blockedURI || "inline"}`);
-      });
-    });
-    const problems = watch(page);
+    const opened = await openBrowser(args, url);
+    browser = opened.browser;
+    const {page, problems} = opened;
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
@@ -206,15 +103,17 @@ async function main() {
     check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy header: ${policy}`);
     const first = await shell(page);
     check(first.title === "Zeichenfläche", `title "${first.title}"`);
-    check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
+    if (args.probe) check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
     check(first.scripts.length > 0 && first.scripts.every((s) => s !== "inline"),
           `every script comes from a file: ${first.scripts.join(", ")}`);
     if (args.probe) {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `the probe ran: "${steps}"`);
-      // The type that lets the loader compile the module while it streams in.
-      check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
+    } else {
+      check(await programShown(page), "the program's form replaces the placeholder");
     }
+    // The type that lets the loader compile the module while it streams in.
+    check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
 
     // The manifest as the page links it, with its type, and each icon at its size.
     const manifest = await page.evaluate(async () => {
@@ -258,8 +157,8 @@ async function main() {
       return {names, entries};
     });
     check(cached.names.length === 1 && cached.names[0].startsWith("zeichnen-"), `one cache: ${cached.names}`);
-    const wanted = ["/", "/index.html", "/shell.css", "/shell.js", "/manifest.webmanifest"];
-    if (args.probe) wanted.push("/zeichnen.js", "/zeichnen.wasm");
+    const wanted = ["/", "/index.html", "/shell.css", "/shell.js", "/manifest.webmanifest", "/zeichnen.js",
+                    "/zeichnen.wasm"];
     check(wanted.every((file) => cached.entries.includes(file)), `cached: ${cached.entries.join(" ")}`);
 
     check(problems.length === 0, `no errors on the first visit ${JSON.stringify(problems)}`);
@@ -276,11 +175,13 @@ async function main() {
     check(again !== null && again.ok() && fromWorker,
           `the page opens offline, from the service worker (${again ? again.status() : "no response"})`);
     const offline = await shell(page);
-    check(offline.title === "Zeichenfläche" && offline.heading === "Zeichnen",
-          `offline: title "${offline.title}", heading "${offline.heading}"`);
+    check(offline.title === "Zeichenfläche", `offline: title "${offline.title}"`);
     if (args.probe) {
+      check(offline.heading === "Zeichnen", `offline: heading "${offline.heading}"`);
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `offline, the probe ran: "${steps}"`);
+    } else {
+      check(await programShown(page), "offline, the program's form is shown");
     }
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
@@ -314,19 +215,13 @@ async function main() {
     if (args.probe) {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `after the next build, the probe ran: "${steps}"`);
+    } else {
+      check(await programShown(page), "after the next build, the program's form is shown");
     }
     check(problems.length === 0, `no errors after the next build ${JSON.stringify(problems)}`);
   } finally {
-    if (browser) await browser.close();
-    await stopServer(server);
-  }
-  if (failures.length > 0) {
-    console.log(`${failures.length} checks failed`);
-    process.exitCode = 1;
+    await closeAll(browser, server);
   }
 }
 
-main().catch((error) => {
-  console.log(`FAIL ${error.stack || error}`);
-  process.exitCode = 1;
-});
+runMain(main);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TBitmap;
+
+// The image control's canvas: the bitmap 1:1 in device pixels (its backing
+// store is the bitmap's size, its CSS size the layout's), a picture for
+// screen readers, named and described.
+class ImageView {
+ public:
+  ImageView(const emscripten::val& canvas, const emscripten::val& client);
+  ~ImageView();
+  ImageView(const ImageView&) = delete;
+  ImageView& operator=(const ImageView&) = delete;
+
+  void setSize(int width, int height);
+  void setName(const std::string& name);
+  std::string name() const;
+  void setBitmap(const TBitmap* bitmap);
+  void setDescriptionProvider(std::function<std::string()> provider);
+  // Repaints and describes anew, once the running handler is done.
+  void pictureChanged();
+
+ private:
+  void paint();
+  void describe();
+
+  emscripten::val canvas_;
+  emscripten::val context_ = emscripten::val::undefined();
+  emscripten::val description_ = emscripten::val::undefined();  // a hidden element the canvas is described by
+  const TBitmap* bitmap_ = nullptr;
+  std::function<std::string()> describe_;
+  // What the canvas holds, as RGBA bytes, row by row: only the rows that
+  // differ from the bitmap go to the canvas.
+  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint8_t> row_;
+  int paintHandler_ = 0;
+  int describeHandler_ = 0;
+  bool paintPending_ = false;
+  bool describePending_ = false;
+};

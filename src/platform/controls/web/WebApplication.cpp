@@ -1,0 +1,41 @@
+#include <emscripten/emscripten.h>
+
+#include <memory>
+
+#include "Native.h"
+
+namespace {
+
+// Suspends the caller for good: the program's main function stays where it
+// is, its objects alive, while the page's events call into the program.
+// clang-format off
+EM_ASYNC_JS(void, SuspendForPageLife, (), {
+  await new Promise(() => {});
+});
+// clang-format on
+
+// The native application in a page. The page is the program's window and
+// its life: nothing closes the main form, and a closed page ends the program
+// with it, so Quit has nothing to end; the program's name and title are the
+// site's (its manifest).
+class WebApplication final : public native::Application {
+ public:
+  void SetProgramName(const std::string&) override {}
+  void SetTitle(const std::string&) override {}
+  void SetMainForm(native::Form&) override {}
+
+  // The DOM's events drive the program: Run gives the page its control back
+  // and never returns, so the application and its forms stay.
+  void Run(const std::function<void()>& started) override {
+    started();
+    SuspendForPageLife();
+  }
+
+  void Quit() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<native::Application> native::MakeApplication(const std::string&, ApplicationEvents&) {
+  return std::make_unique<WebApplication>();
+}

@@ -1,0 +1,24 @@
+#include "WebDom.h"
+
+#include <cstdio>
+
+emscripten::val CreateElement(const char* tag) {
+  return emscripten::val::global("document").call<emscripten::val>("createElement", emscripten::val(tag));
+}
+
+void SetStyle(const emscripten::val& element, const char* property, const std::string& value) {
+  element["style"].set(property, value);
+}
+
+std::string Pixels(int pixels) { return std::to_string(pixels) + "px"; }
+
+std::string CssColor(TColor color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color & 0xFFFFFFu));
+  return text;
+}
+
+std::string NewElementId() {
+  static int next = 0;
+  return "zeichnen-" + std::to_string(++next);
+}

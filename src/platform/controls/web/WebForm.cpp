@@ -1,0 +1,76 @@
+#include "WebForm.h"
+
+#include "WebControl.h"
+#include "WebDom.h"
+
+using emscripten::val;
+
+WebForm::WebForm() : client_(CreateElement("div")) {
+  client_.set("id", NewElementId());
+  SetStyle(client_, "position", "relative");
+  SetStyle(client_, "overflow", "hidden");
+  SetStyle(client_, "display", "none");
+}
+
+WebForm::~WebForm() { client_.call<void>("remove"); }
+
+// The page has no windows to close: nothing asks the form to close.
+std::unique_ptr<native::Form> native::MakeForm(FormEvents&, Application*) { return std::make_unique<WebForm>(); }
+
+std::unique_ptr<native::Control> WebForm::MakeControl(native::Kind kind, native::ControlEvents& events,
+                                                      native::Control* frame) {
+  return std::make_unique<WebControl>(kind, events, client_, static_cast<WebControl*>(frame));
+}
+
+void WebForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (shown_) val::global("document").set("title", caption_);
+}
+
+void WebForm::SetBounds(const native::Bounds& bounds) {
+  SetStyle(client_, "width", Pixels(bounds.width));
+  SetStyle(client_, "height", Pixels(bounds.height));
+}
+
+void WebForm::SetColor(TColor color) { SetStyle(client_, "backgroundColor", CssColor(color)); }
+
+// The form takes the place of what the page shows before the program runs
+// (its element "zeichnen"); the page scrolls when it is smaller than the form.
+void WebForm::Show() {
+  if (client_["parentNode"].isNull()) {
+    const val document = val::global("document");
+    const val place = document.call<val>("getElementById", val("zeichnen"));
+    if (place.isNull())
+      document["body"].call<void>("append", client_);
+    else
+      place.call<void>("replaceChildren", client_);
+  }
+  SetStyle(client_, "display", "block");
+  shown_ = true;
+  val::global("document").set("title", caption_);
+}
+
+void WebForm::Hide() {
+  SetStyle(client_, "display", "none");
+  shown_ = false;
+}
+
+// Tab follows the document's order: the listed controls' elements go first,
+// in order (a radio item with its frame), the others after them.
+void WebForm::SetTabOrder(const std::vector<native::Control*>& order) {
+  const val before = val::global("Array").call<val>("from", client_["children"]);
+  const val listed = val::global("Set").new_();
+  for (native::Control* control : order) {
+    const auto* web = static_cast<WebControl*>(control);
+    if (web->kind() == native::Kind::RadioItem) continue;
+    listed.call<void>("add", web->element());
+    client_.call<void>("append", web->element());
+  }
+  const int count = before["length"].as<int>();
+  for (int i = 0; i < count; ++i) {
+    const val element = before[i];
+    if (!listed.call<bool>("has", element)) client_.call<void>("append", element);
+  }
+}
+
+void WebForm::Focus(native::Control& control) { static_cast<WebControl&>(control).focusTarget().call<void>("focus"); }

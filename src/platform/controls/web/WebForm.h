@@ -1,0 +1,34 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Native.h"
+
+// A native form in the page: an element of the form's client size that holds
+// the controls. The page is its screen: there is no frame, so the outer size
+// is the client's, and its caption is the document's title while it is shown.
+class WebForm final : public native::Form {
+ public:
+  WebForm();
+  ~WebForm() override;
+
+  std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
+                                               native::Control* frame) override;
+  void SetCaption(const std::string& caption) override;
+  std::string Caption() const override { return caption_; }
+  void SetBounds(const native::Bounds& bounds) override;
+  void SetColor(TColor color) override;
+  void Show() override;
+  void Hide() override;
+  void SetTabOrder(const std::vector<native::Control*>& order) override;
+  void Focus(native::Control& control) override;
+
+ private:
+  emscripten::val client_;
+  std::string caption_;
+  bool shown_ = false;
+};

@@ -1,0 +1,363 @@
+// The program in the browser as a user meets it, in Debian's headless
+// chromium or firefox-esr driven by puppeteer-core: every control found by
+// its accessible role and name, real key and pointer input, one figure of
+// each kind compared pixel for pixel with the Linux build's raster-replay
+// (read back from the canvas and from a screenshot), the three messages with
+// their modality, clear and undo, a reload that starts afresh, the same
+// figures offline; no console error, no policy violation.
+//
+// usage: node e2e_test.js --browser chromium|firefox --site DIR --server serve_site.py
+//                         --modules NODE_MODULES_DIR --replay RASTER_REPLAY --scale 1|2 --workdir DIR
+//                         [--screenshot PNG]
+"use strict";
+
+const childProcess = require("child_process");
+const zlib = require("zlib");
+
+const {options, check, runMain, inBrowser} = require("./browser_session");
+
+const EINGABEFEHLER = "    Eingabefehler    ";
+const UNVOLLSTAENDIG = "Eingabe unvollständig";
+const WIDERRUFEN = "Widerrufen ist nicht mehr möglich!";
+const FIELDS = ["x:", "y", "Breite", "Höhe"];
+const KINDS = ["Kreis", "Rechteck", "Quadrat", "Dreieck"];
+
+// The canvas calls of each figure, as the desktop scenarios give them to raster-replay.
+const truncHalf = (v) => Math.trunc(v / 2);
+const kreis = (x, y, b) => [["E", x, y, x + b, y + b]];
+const rechteck = (x, y, b, h) => [["M", x, y], ["L", x + b, y], ["L", x + b, y + h], ["L", x, y + h], ["L", x, y]];
+const quadrat = (x, y, b) => rechteck(x, y, b, b);
+const dreieck = (x, y, b, h) => [["M", x + b, y + h], ["L", x, y + h], ["L", truncHalf(2 * x + b), y],
+                                 ["L", x + b, y + h]];
+const FIGURES = [
+  ["Kreis", [40, 30, 120, ""], kreis(40, 30, 120)],
+  ["Rechteck", [200, 50, 150, 80], rechteck(200, 50, 150, 80)],
+  ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
+  ["Dreieck", [100, 200, 201, 150], dreieck(100, 200, 201, 150)],
+];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits until what() gives a value that good() accepts, at most ms; gives the last value.
+async function waitFor(what, good, ms = 5000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await what();
+    if (good(value) || Date.now() > deadline) return value;
+    await sleep(50);
+  }
+}
+
+// What raster-replay draws for the calls on the surface at the scale: a
+// string of "1" (black) and "0" (white), row by row.
+function expected(args, calls) {
+  const scale = Number(args.scale);
+  const lines = [`S ${600 * scale} ${400 * scale}`, ...calls.map((call) => call.join(" ")), "P"];
+  const [program, ...rest] = args.replay.split(" ");
+  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8"});
+  const picture = /#BEGIN\n([\s\S]*?)#END/.exec(out.replace(/\r\n/g, "\n"));
+  if (!picture) throw new Error("raster-replay printed no picture");
+  const tokens = picture[1].split(/\s+/).filter(Boolean);
+  return {width: Number(tokens[1]), height: Number(tokens[2]), bits: tokens.slice(3).join("")};
+}
+
+// The canvas's backing store as the same string; any pixel neither opaque
+// black nor opaque white is a "?".
+async function surface(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('canvas[role="img"]');
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const bits = new Array(data.length / 4);
+    for (let i = 0; i < data.length; i += 4) {
+      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      bits[i / 4] = data[i + 3] !== 255 ? "?" : rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?";
+    }
+    const box = canvas.getBoundingClientRect();
+    return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height, bits: bits.join("")};
+  });
+}
+
+// A PNG's pixels as the same string: 8-bit RGB or RGBA, not interlaced,
+// which is what the browsers' screenshots are.
+function pngBits(png) {
+  if (png.readUInt32BE(0) !== 0x89504e47) throw new Error("the screenshot is no PNG");
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error("unexpected PNG format");
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const value = raw[y * (stride + 1) + 1 + i];
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+                    : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      rows[y * stride + i] = (value + predicted) & 0xff;
+    }
+  }
+  const bits = new Array(width * height);
+  for (let i = 0; i < width * height; ++i) {
+    const rgb = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
+    bits[i] = rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?";
+  }
+  return {width, height, bits: bits.join("")};
+}
+
+// The surface as the browser shows it: a screenshot of the canvas's place.
+async function screenSurface(page) {
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('canvas[role="img"]').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  return pngBits(Buffer.from(await page.screenshot({clip: box, type: "png"})));
+}
+
+function difference(want, got) {
+  if (want.width !== got.width || want.height !== got.height) {
+    return `the canvas is ${got.width} x ${got.height}, the picture ${want.width} x ${want.height}`;
+  }
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < want.bits.length; ++i) {
+    if (want.bits[i] !== got.bits[i]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  return count === 0 ? "" : `${count} pixels differ, the first at (${first % want.width}, ${Math.floor(first / want.width)})`;
+}
+
+async function expectSurface(page, args, calls, what) {
+  const want = expected(args, calls);
+  const got = await waitFor(() => surface(page), (s) => difference(want, s) === "");
+  const wrong = difference(want, got);
+  check(wrong === "", `${what}: the canvas is raster-replay's picture${wrong ? ": " + wrong : ""}`);
+}
+
+// A control by its accessible role and name, as a screen reader finds it.
+async function control(page, role, name) {
+  const found = await page.$$(`aria/${name}[role="${role}"]`);
+  if (found.length !== 1) throw new Error(`${found.length} controls of role ${role} named "${name}"`);
+  return found[0];
+}
+
+// The picture's description as the browser's accessibility tree gives it to
+// screen readers (chromium); puppeteer reads Firefox's tree only for the
+// role and name queries, so there it is the text aria-describedby names.
+async function description(page, browser) {
+  if (browser === "firefox") {
+    return page.evaluate(() => {
+      const canvas = document.querySelector('canvas[role="img"]');
+      const ids = (canvas.getAttribute("aria-describedby") || "").split(/\s+/).filter(Boolean);
+      return ids.map((id) => document.getElementById(id).textContent).join(" ");
+    });
+  }
+  const tree = await page.accessibility.snapshot();
+  const find = (node) => ["image", "img"].includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
+  const picture = find(tree);
+  return picture ? picture.description : "no picture in the accessibility tree";
+}
+
+async function focusedName(page) {
+  return page.evaluate(() => {
+    const e = document.activeElement;
+    const name = e.labels && e.labels.length > 0 ? e.labels[0].textContent : e.textContent;
+    return `${e.type || e.tagName.toLowerCase()} ${name.trim()}`;
+  });
+}
+
+async function typeInto(page, name, text) {
+  const field = await control(page, "textbox", name);
+  await field.click();
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Backspace");
+  if (text !== "") await page.keyboard.type(String(text), {delay: 5});
+  const value = await field.evaluate((e) => e.value);
+  if (value !== String(text)) throw new Error(`"${name}" reads "${value}" after typing "${text}"`);
+}
+
+// Fills the fields, picks the kind and presses "zeichnen": a click, or with
+// the focus on it the key.
+async function draw(page, kind, fields, key = null) {
+  for (let i = 0; i < FIELDS.length; ++i) await typeInto(page, FIELDS[i], fields[i]);
+  await (await control(page, "radio", kind)).click();
+  const button = await control(page, "button", "zeichnen");
+  if (key) {
+    await button.focus();
+    await page.keyboard.press(key);
+  } else {
+    await button.click();
+  }
+}
+
+async function openMessage(page) {
+  return page.evaluate(() => {
+    const dialog = document.querySelector("dialog[open]");
+    if (!dialog) return null;
+    const box = dialog.getBoundingClientRect();
+    return {
+      label: dialog.getAttribute("aria-label"),
+      modal: dialog.matches(":modal"),
+      text: dialog.querySelector("p").textContent,
+      buttons: [...dialog.querySelectorAll("button")].map((b) => b.textContent),
+      focused: document.activeElement === dialog.querySelector("button"),
+      centre: [box.left + box.width / 2 - innerWidth / 2, box.top + box.height / 2 - innerHeight / 2],
+      dialogs: document.querySelectorAll("dialog").length,
+    };
+  });
+}
+
+// The message: modal, named "Zeichnen", the text exactly, one focused "OK",
+// centred; a click on "löschen" behind it does nothing; the key closes it.
+async function expectMessage(page, text, key, behind) {
+  const shown = await waitFor(() => openMessage(page), (m) => m !== null);
+  if (!check(shown !== null, `the message "${text}" is shown`)) return;
+  const named = await page.$$('aria/Zeichnen[role="dialog"]');
+  check(named.length === 1, `the message is a dialog named "Zeichnen" (${named.length} found)`);
+  check(shown.modal && shown.dialogs === 1, `one modal dialog (${shown.dialogs})`);
+  check(shown.text === text, `its text "${shown.text}"`);
+  check(shown.buttons.length === 1 && shown.buttons[0] === "OK" && shown.focused,
+        `one button "OK", with the focus: ${JSON.stringify(shown.buttons)}, focused ${shown.focused}`);
+  check(Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
+        `centred in the viewport (off by ${shown.centre.map((v) => v.toFixed(1))})`);
+  await page.mouse.click(behind.x, behind.y);
+  // A script's click reaches the inert page's button all the same: the
+  // program must not run its handler while the message's is suspended.
+  await page.evaluate(() => [...document.querySelectorAll("main button")].find((b) => b.textContent === "löschen")
+                                .click());
+  const still = await openMessage(page);
+  check(still !== null && still.dialogs === 1, "a click behind the message leaves it open, and no other");
+  await page.keyboard.press(key);
+  const gone = await waitFor(() => page.evaluate(() => document.querySelectorAll("dialog").length), (n) => n === 0);
+  check(gone === 0, `${key} closes the message`);
+}
+
+async function scenario(page, args, url, stopServer) {
+  const scale = Number(args.scale);
+  await page.goto(url, {waitUntil: "load", timeout: 30000});
+  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  check((await page.title()) === "Zeichenfläche", `the title "${await page.title()}"`);
+
+  // Every control by its role and name; the surface a picture of the layout's size.
+  for (const name of FIELDS) await control(page, "textbox", name);
+  for (const name of KINDS) await control(page, "radio", name);
+  for (const name of ["zeichnen", "löschen", "löschen widerrufen"]) await control(page, "button", name);
+  check((await page.$$('aria/Formling[role="group"]')).length === 1, 'a group named "Formling"');
+  // Chromium calls the role "image", Firefox "img".
+  const pictures = (await page.$$('aria/Zeichenfläche[role="image"]')).length +
+                   (await page.$$('aria/Zeichenfläche[role="img"]')).length;
+  check(pictures === 1, `a picture named "Zeichenfläche" (${pictures} found)`);
+  const blank = await surface(page);
+  check(blank.cssWidth === 600 && blank.cssHeight === 400 && blank.width === 600 * scale &&
+        blank.height === 400 * scale,
+        `the canvas is 600 x 400 CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
+  await expectSurface(page, args, [], "at the start");
+  const start = await description(page, args.browser);
+  check(start === "leer", `the surface is described as "${start}"`);
+
+  // The keyboard: the focus starts on "zeichnen", Tab follows the layout's order.
+  const order = [await focusedName(page)];
+  for (let i = 0; i < 7; ++i) {
+    await page.keyboard.press("Tab");
+    order.push(await focusedName(page));
+  }
+  const wantOrder = ["button zeichnen", "button löschen", "button löschen widerrufen", "text x:", "text y",
+                     "text Breite", "text Höhe", "radio Kreis"];
+  check(JSON.stringify(order) === JSON.stringify(wantOrder), `the tab order ${JSON.stringify(order)}`);
+  // The arrow keys move within the group, and check the item they move to.
+  const checkedItem = () => page.evaluate(() => document.querySelector('input[type="radio"]:checked').labels[0]
+                                                    .textContent);
+  await page.keyboard.press("ArrowDown");
+  const down = [await focusedName(page), await checkedItem()];
+  await page.keyboard.press("ArrowUp");
+  const up = [await focusedName(page), await checkedItem()];
+  check(down.join() === "radio Rechteck,Rechteck" && up.join() === "radio Kreis,Kreis",
+        `arrow down, then up in the group: ${down}; ${up}`);
+
+  // One figure of each kind, each on top of what was there.
+  let shown = [];
+  // "zeichnen" pressed by a click, by Enter and by the space bar.
+  const keys = [null, null, "Enter", " "];
+  for (const [i, [kind, fields, calls]] of FIGURES.entries()) {
+    await draw(page, kind, fields, keys[i]);
+    shown = shown.concat(calls);
+    await expectSurface(page, args, shown, `${kind} ${JSON.stringify(fields)} on top of what was there`);
+    check((await openMessage(page)) === null, `no message after ${kind} (${keys[i] ? `key "${keys[i]}"` : "click"})`);
+  }
+  const described = await waitFor(() => description(page, args.browser), (d) => d.startsWith("4 Figuren"));
+  check(described.startsWith("4 Figuren") && KINDS.every((kind) => described.includes(kind)),
+        `the description lists the figures: "${described}"`);
+
+  // Clear and undo; the second undo is refused.
+  const loeschen = await (await control(page, "button", "löschen")).boundingBox();
+  const behind = {x: loeschen.x + loeschen.width / 2, y: loeschen.y + loeschen.height / 2};
+  await (await control(page, "button", "löschen")).click();
+  await expectSurface(page, args, [], "after löschen");
+  await (await control(page, "button", "löschen widerrufen")).click();
+  await expectSurface(page, args, shown, "after löschen widerrufen");
+  await (await control(page, "button", "löschen widerrufen")).click();
+  await expectMessage(page, WIDERRUFEN, "Enter", behind);
+  await expectSurface(page, args, shown, "after the refusal and a click behind it");
+
+  // The input messages, closed by Escape and Enter; nothing drawn or cleared.
+  await draw(page, "Kreis", ["1x", 20, 30, ""]);
+  await expectMessage(page, EINGABEFEHLER, "Escape", behind);
+  await draw(page, "Rechteck", [10, 20, 30, ""]);
+  await expectMessage(page, UNVOLLSTAENDIG, "Enter", behind);
+  await expectSurface(page, args, shown, "after the messages and the clicks behind them");
+  const onScreen = difference(expected(args, shown), await screenSurface(page));
+  check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);
+
+  // A reload starts afresh.
+  await page.reload({waitUntil: "load", timeout: 30000});
+  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  await expectSurface(page, args, [], "after a reload");
+  const x = await (await control(page, "textbox", "x:")).evaluate((e) => e.value);
+  check(x === "edtX", `after a reload "x:" reads "${x}"`);
+
+  // Offline: the server stopped, the page reloaded from the service worker's
+  // cache draws as before.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  await stopServer();
+  await page.reload({waitUntil: "load", timeout: 30000});
+  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  for (const [kind, fields] of FIGURES) await draw(page, kind, fields);
+  await expectSurface(page, args, shown, "offline, the four figures");
+  if (args.screenshot) {
+    await (await control(page, "button", "zeichnen")).focus();
+    await page.screenshot({path: args.screenshot});
+  }
+}
+
+async function main() {
+  const args = options(["browser", "site", "server", "modules", "replay", "scale", "workdir"]);
+  await inBrowser(args, async (page, url, stopServer) => {
+    await page.setViewport({width: 800, height: 500, deviceScaleFactor: Number(args.scale)});
+    await scenario(page, args, url, stopServer);
+  });
+}
+
+runMain(main);

@@ -1,0 +1,66 @@
+// The browser backend's message under a running handler, in a headless
+// browser: the handler waits while its message is open (its button keeps its
+// caption), goes on once the message is closed (the caption changes), and the
+// exception it then throws is shown by the handler guard as an error message,
+// in the same kind of dialog; a second click runs it all again.
+//
+// usage: node handler_test.js --browser chromium|firefox --site DIR --server serve_site.py
+//                             --modules NODE_MODULES_DIR --workdir DIR
+"use strict";
+
+const {options, check, runMain, inBrowser} = require("./browser_session");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The open message's role, name and text, and the button's caption; null
+// for the message when none is open.
+async function state(page) {
+  return page.evaluate(() => {
+    const dialog = document.querySelector("dialog[open]");
+    return {
+      message: dialog ? `${dialog.getAttribute("role") || "dialog"} "${dialog.getAttribute("aria-label")}": ` +
+                        dialog.querySelector("p").textContent : null,
+      caption: document.querySelector("main button").textContent,
+    };
+  });
+}
+
+async function until(page, good) {
+  const deadline = Date.now() + 5000;
+  for (;;) {
+    const now = await state(page);
+    if (good(now) || Date.now() > deadline) return now;
+    await sleep(50);
+  }
+}
+
+async function main() {
+  const args = options(["browser", "site", "server", "modules", "workdir"]);
+  await inBrowser(args, async (page, url) => {
+    await page.goto(url, {waitUntil: "load", timeout: 30000});
+    await page.waitForSelector("main button", {timeout: 20000});
+    let caption = "melden";
+    for (const click of [1, 2]) {
+      await page.click("main button");
+      const first = await until(page, (s) => s.message !== null);
+      check(first.message === `dialog "Handler": Meldung ${click}`, `click ${click}: the message ${first.message}`);
+      // A handler that did not wait would have gone on in the very task
+      // that opened the message, before the page was read.
+      const waiting = await state(page);
+      check(waiting.message === first.message && waiting.caption === caption,
+            `click ${click}: while the message is open the caption stays "${waiting.caption}"`);
+      await page.keyboard.press("Enter");
+      // Between the two messages there is a moment without one.
+      const error = await until(page, (s) => s.message !== null && s.message !== first.message);
+      caption = `gemeldet ${click}`;
+      check(error.caption === caption, `click ${click}: once it is closed the handler goes on: "${error.caption}"`);
+      check(error.message === `alertdialog "Handler": nach der Meldung ${click}`,
+            `click ${click}: the exception it throws is shown: ${error.message}`);
+      await page.keyboard.press("Escape");
+      const closed = await until(page, (s) => s.message === null);
+      check(closed.message === null, `click ${click}: Escape closes the error message`);
+    }
+  });
+}
+
+runMain(main);
