@@ -140,13 +140,22 @@ TEST_F(ControlsTest, SpaceBarPressesTheFocusedButton) {
   EXPECT_EQ(focus(), "second");
 }
 
-TEST_F(ControlsTest, EnterDoesNotPressTheFocusedButton) {
+// No button is the form's default, so Enter in a field presses none; a button
+// with the focus takes Enter as the platform's own do: Windows' dialog
+// manager presses it, Qt's buttons outside a dialog let it pass.
+#ifdef _WIN32
+constexpr int kClicksByEnterOnAFocusedButton = 1;
+#else
+constexpr int kClicksByEnterOnAFocusedButton = 0;
+#endif
+
+TEST_F(ControlsTest, EnterOnAFocusedButtonIsThePlatformsOwn) {
   int clicks = 0;
   form->second->OnClick = [&](TObject*) { ++clicks; };
   driver->Press(ControlDriver::Key::Tab);
   ASSERT_EQ(focus(), "second");
   driver->Press(ControlDriver::Key::Return);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(clicks, kClicksByEnterOnAFocusedButton);
 }
 
 // Typed key by key into the field, after its text; read back as the field shows it and as TEdit gives it.

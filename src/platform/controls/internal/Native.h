@@ -21,7 +21,7 @@ class TBitmap;
 namespace native {
 
 enum class Kind {
-  Button,      // a push button, never a default one: Enter does not press it
+  Button,      // a push button, never a default one: Enter in a field presses none
   Edit,        // a one-line text field without a length limit
   Label,       // plain text (an & is shown as it is), sized to its text, the form's colour behind it
   GroupFrame,  // a captioned frame that stacks its radio items in one column of equal rows

@@ -18,7 +18,8 @@ QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, 
   switch (kind) {
     case Kind::Button: {
       auto* button = new QPushButton(&client);  // owned by its parent, as every widget here
-      // Enter must not press a button that merely has the focus.
+      // Not a default button, and as Qt's buttons outside a dialog, one
+      // with the focus lets Enter pass.
       button->setAutoDefault(false);
       QObject::connect(button, &QPushButton::clicked, button, [&events] { events.Clicked(); });
       widget_ = button;

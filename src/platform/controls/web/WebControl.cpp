@@ -16,8 +16,8 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
     case Kind::Button:
       element_ = CreateElement("button");
       element_.set("type", "button");
-      // Enter and the space bar press a focused button, as the desktop's do;
-      // a button never submits anything.
+      // Enter and the space bar press a focused button, as in any page; a
+      // button never submits anything.
       listener_ = WebEvents::Add([this] { events_.Clicked(); }, WebEvents::Source::Input);
       WebEvents::Listen(element_, "click", listener_);
       break;

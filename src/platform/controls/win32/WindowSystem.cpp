@@ -62,21 +62,8 @@ void RunMessageLoop() {
   }
 }
 
-namespace {
-
-// The dialog manager presses a focused push button on Enter, as if it were
-// the default one; a button here is pressed by a click or the space bar only.
-bool IsEnterOnAButton(const MSG& msg) {
-  if ((msg.message != WM_KEYDOWN && msg.message != WM_CHAR) || msg.wParam != VK_RETURN) return false;
-  const auto code = SendMessageW(msg.hwnd, WM_GETDLGCODE, 0, 0);
-  return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
-}  // namespace
-
 bool HandleDialogKeys(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
-  if (IsEnterOnAButton(msg)) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   wchar_t name[256] = {};
   if (!root || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return false;
