@@ -9,6 +9,7 @@ usage: caption_fit.py --test caption_fit_test.exe --session session.sh --workdir
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 
@@ -31,16 +32,20 @@ def main():
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     # Room for the window at 192 dpi.
     env["ZEICHNEN_WINE_SCREEN"] = "2000x1500"
-    subprocess.run([args.session, "start", workdir], env=env, check=True, timeout=scaled(300), stdout=subprocess.DEVNULL)
-    env.update(DISPLAY=open(os.path.join(workdir, "display")).read().strip(),
-               WINEPREFIX=os.path.join(workdir, "prefix"), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d")
 
     def wine(*argv, timeout=60):
         r = subprocess.run(["wine", *argv], env=env, capture_output=True, timeout=scaled(timeout))
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
+    # ctest ends a test that runs too long with SIGTERM: the session ends with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     failed = []
     try:
+        subprocess.run([args.session, "start", workdir], env=env, check=True, timeout=scaled(300),
+                       stdout=subprocess.DEVNULL)
+        env.update(DISPLAY=open(os.path.join(workdir, "display")).read().strip(),
+                   WINEPREFIX=os.path.join(workdir, "prefix"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d")
         for dpi in DPIS:
             # Where wine's user32 and gdi32 read the system's dpi, as session.sh sets it.
             for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):

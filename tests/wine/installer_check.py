@@ -14,6 +14,7 @@ Every bound is multiplied by ZEICHNEN_TIME_SCALE (default 1).
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -116,9 +117,7 @@ def main():
     link = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Zeichnen.lnk")
 
     subprocess.run(["rm", "-rf", workdir], check=True)
-    subprocess.run([args.session, "start", workdir], check=True, timeout=scaled(300))
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=d")
-    env["DISPLAY"] = open(os.path.join(workdir, "display")).read().strip()
 
     def wine(*argv, timeout=TIMEOUT, check=True, capture=True):
         # Without capture, the call ends with the process it started and not
@@ -136,9 +135,14 @@ def main():
         out = wine(args.inspect, "top").stdout.decode()
         return [line.split("\t") for line in out.splitlines()]
 
+    # ctest ends a test that runs too long with SIGTERM: the program and the
+    # session end with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     failures = []
     program = None
     try:
+        subprocess.run([args.session, "start", workdir], check=True, timeout=scaled(300))
+        env["DISPLAY"] = open(os.path.join(workdir, "display")).read().strip()
         wine(args.setup, "/S", timeout=scaled(120))
         # Installed: the program, the uninstaller, the Start-menu entry, the uninstall entry.
         exe = os.path.join(installed, "zeichnen.exe")
@@ -183,7 +187,7 @@ def main():
                  lambda: not uninstaller_copies(prefix), timeout=2 * TIMEOUT)
         if registry_key().returncode == 0:
             failures.append(f"the uninstaller left the registry key {KEY}")
-    except (Failure, subprocess.TimeoutExpired) as e:
+    except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
         failures.append(str(e))
     finally:
         if program:
