@@ -86,6 +86,16 @@ function watch(page) {
   return problems;
 }
 
+// A bounded wait on a condition in the page, which names it when time runs out.
+async function waitInPage(page, condition, what) {
+  const seconds = 30 * timeScale;
+  try {
+    await page.waitForFunction(condition, {timeout: seconds * 1000});
+  } catch (error) {
+    throw new Error(`${page.url()}: timed out after ${seconds} s waiting for ${what} (${error.message})`);
+  }
+}
+
 async function withServer(site, body) {
   const {server, address} = session.startServer(args.server, site, 0);
   try {
@@ -100,7 +110,7 @@ async function canvasRows(browser) {
     const page = await browser.newPage();
     const problems = watch(page);
     await page.goto(`${url}canvas.html`, {waitUntil: "load", timeout: 30000 * timeScale});
-    await page.waitForFunction(() => globalThis.benchReady === true, {timeout: 30000 * timeScale});
+    await waitInPage(page, () => globalThis.benchReady === true, "the canvas module to be ready");
     const count = await page.evaluate(() => globalThis.benchRowCount());
     const samples = smoke ? 1 : 15;
     const minMs = smoke ? 0 : 20;
@@ -173,7 +183,7 @@ function surfaceObserver() {
 }
 
 async function paintTimes(page) {
-  await page.waitForFunction(() => globalThis.benchSurfacePainted !== undefined, {timeout: 30000 * timeScale});
+  await waitInPage(page, () => globalThis.benchSurfacePainted !== undefined, "a frame with a white canvas");
   return page.evaluate(() => {
     const contentful = performance.getEntriesByName("first-contentful-paint")[0];
     const marks = globalThis.benchMarks;
