@@ -10,7 +10,7 @@
 // Prints rows like the benchmark's table; --smoke takes one sample a side
 // and checks only that every row was measured and drawn.
 // usage: node browser_bench.js --modules DIR --server serve_site.py --page DIR
-//          --site DIR --static DIR --workdir DIR [--only canvas|paint] [--smoke]
+//          --site DIR --static DIR --workdir DIR [--only canvas|paint] [--paint-samples N] [--smoke]
 "use strict";
 
 const fs = require("fs");
@@ -203,7 +203,10 @@ async function visit(browser, url, serviceWorker) {
     await page.goto(url, {waitUntil: "load", timeout: 30000 * timeScale});
     const first = await paintTimes(page);
     if (serviceWorker) {
-      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await waitInPage(page, async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration !== undefined && registration.active !== null;
+      }, "the site's service worker to be active");
     }
     await page.reload({waitUntil: "load", timeout: 30000 * timeScale});
     const again = await paintTimes(page);
