@@ -136,6 +136,8 @@ async function canvasRows(browser) {
         });
       }
     }
+    const putMs = await page.evaluate((s, m) => globalThis.benchPut(s, m), samples, minMs);
+    rows[0].note += `; of each pass of ours, ${ms(putMs)} are the bitmap made RGBA and put on the canvas`;
     await page.close();
     if (problems.length > 0) throw new Error(`the canvas page failed: ${problems.join("; ")}`);
     return rows;

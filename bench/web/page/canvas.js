@@ -38,6 +38,10 @@ function shapesOf(index) {
 
 function oursPass(ctx, index) {
   Module._bench_draw(index);
+  put(ctx);
+}
+
+function put(ctx) {
   const rgba = Module._bench_rgba();
   const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, kWidth * kHeight * 4);
   ctx.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
@@ -103,6 +107,14 @@ function median(values) {
 }
 
 globalThis.benchRowCount = () => Module._bench_rows();
+
+// Our pass without drawing: the bitmap made RGBA and put on the canvas.
+globalThis.benchPut = (samples, minMs) => {
+  const ours = context("ours");
+  const times = [];
+  for (let s = 0; s < samples; ++s) times.push(sample(() => put(ours), minMs));
+  return median(times);
+};
 
 // One row: a pass of each side on a white surface for the pixels, then
 // warm-up, then `samples` samples of each side in turns.
