@@ -1,6 +1,8 @@
 # Read by ctest, not by cmake: every test's time limit multiplied by
-# ZEICHNEN_TIME_SCALE when it is set (scripts/test.sh sets it from the
+# ZEICHNEN_TIME_SCALE when it is above 1 (scripts/test.sh sets it from the
 # machine's cores and load), as the test helpers multiply their own waits.
+# Below 1 the limits stay: they are only the backstop, and the tests' own
+# waits, scaled, are what must fail first, naming what they waited for.
 # A test without a TIMEOUT of its own gets the presets' 600 s, scaled.
 # Once: a second definition would wrap the first and call itself.
 if(COMMAND zeichnen_scaled_timeout)
@@ -22,6 +24,9 @@ if(DEFINED ENV{ZEICHNEN_TIME_SCALE} AND NOT "$ENV{ZEICHNEN_TIME_SCALE}" STREQUAL
   math(EXPR zeichnen_time_scale_milli "${whole} * 1000 + 1${milli} - 1000")
   if(zeichnen_time_scale_milli LESS 1)
     message(FATAL_ERROR "ZEICHNEN_TIME_SCALE=$ENV{ZEICHNEN_TIME_SCALE} is no positive number")
+  endif()
+  if(zeichnen_time_scale_milli LESS 1000)
+    set(zeichnen_time_scale_milli 1000)
   endif()
 endif()
 
