@@ -6,7 +6,8 @@
 // program's environment.
 //
 // usage: node test_page.js --program PROGRAM.js --server serve_site.py --modules NODE_MODULES_DIR
-//                          --workdir DIR [--scale DEVICE_PIXEL_RATIO] [-- PROGRAM ARGUMENTS...]
+//                          --workdir DIR [--scale DEVICE_PIXEL_RATIO] [--limit SECONDS]
+//                          [-- PROGRAM ARGUMENTS...]
 "use strict";
 
 const fs = require("fs");
@@ -98,12 +99,16 @@ async function main() {
     let finish;
     const finished = new Promise((resolve) => { finish = resolve; });
     await page.exposeFunction("zeichnenTestExit", (code) => finish(code));
+    // An aborted program (an Asyncify misstep, a trap) never reports.
+    await page.exposeFunction("zeichnenTestAborted", (what) => finish(`the program aborted: ${what}`));
+    page.on("pageerror", (error) => finish(`uncaught in the page: ${error.message}`));
     const session = await page.createCDPSession();
     await page.exposeFunction("zeichnenDriverInput", (request) => deliver(page, session, request));
     await page.evaluateOnNewDocument((programArguments, environment) => {
       globalThis.Module = {
         arguments: programArguments,
         preRun: [(module) => Object.assign(module.ENV, environment)],
+        onAbort: (what) => globalThis.zeichnenTestAborted(String(what)),
       };
     }, programArguments, environment);
     await page.goto(url, {waitUntil: "load", timeout: 30000 * scale});
@@ -117,7 +122,7 @@ async function main() {
         let open;
         try {
           open = await page.evaluate(() => Array.from(document.querySelectorAll("dialog[open]"),
-                                                      (d) => `${d.getAttribute("aria-label")}: ${d.textContent}`));
+                                                      (d) => `${d.getAttribute("aria-label")}: ${d.querySelector("p") ? d.querySelector("p").textContent : ""}`));
         } catch {
           return;  // the page is between two states
         }
@@ -134,7 +139,19 @@ async function main() {
       }, 500);
       finished.then(() => clearInterval(timer));
     });
-    const outcome = await Promise.race([finished, watchdog]);
+    // The whole run is bounded too, below ctest's limit, naming the test it was in.
+    let running = "before the first test";
+    page.on("console", (message) => {
+      const match = /^\[ RUN +\] (.*)/.exec(message.text());
+      if (match) running = match[1];
+    });
+    const limit = Number(args.limit || 240) * scale;
+    let limitTimer;
+    const bound = new Promise((resolve) => {
+      limitTimer = setTimeout(() => resolve(`the program had not ended after ${limit} s, in ${running}`), limit * 1000);
+    });
+    const outcome = await Promise.race([finished, watchdog, bound]);
+    clearTimeout(limitTimer);
     if (typeof outcome === "number") {
       result = outcome;
     } else {
