@@ -48,6 +48,9 @@ EM_JS(EM_VAL, NextTurn, (), {
     channel.port2.postMessage(0);
   }));
 });
+EM_JS(void, DispatchAfter, (int id, int milliseconds), {
+  setTimeout(() => Module._zeichnen_dispatch(id), milliseconds);
+});
 // clang-format on
 
 void Deliver(const val& request) {
@@ -103,6 +106,8 @@ void ReplaceText(const val& field, const std::string& text) {
   Deliver(request);
 }
 
+void DispatchLater(int handler, int milliseconds) { DispatchAfter(handler, milliseconds); }
+
 void ProcessEvents() {
   // Bounded: a handler that keeps posting would otherwise hold the test here.
   for (int turn = 0; turn < 1000; ++turn) {
@@ -110,6 +115,11 @@ void ProcessEvents() {
     if (WebEvents::RunNestedLoop(turned) == 0) return;
   }
   ADD_FAILURE() << "the page's events did not come to rest within 1000 turns of its event loop";
+}
+
+bool ShownOnThePage(const val& element) {
+  const val box = Rect(element);
+  return element["isConnected"].as<bool>() && box["width"].as<double>() > 0 && box["height"].as<double>() > 0;
 }
 
 double PixelRatio() { return val::global("window")["devicePixelRatio"].as<double>(); }

@@ -29,10 +29,15 @@ void PressKey(const std::string& key);
 void TypeText(const std::string& text);
 // A click into the field, select-all, Delete, then the text typed.
 void ReplaceText(const emscripten::val& field, const std::string& text);
+// Calls the backend's handler from a timer task of its own after the delay,
+// as the page's events come: held and run by the nested loop that waits then.
+void DispatchLater(int handler, int milliseconds);
 // Lets the page run what is queued (its paints among them) until a turn of
 // its event loop brings nothing more.
 void ProcessEvents();
 
+// Whether the element is in the document and takes room there.
+bool ShownOnThePage(const emscripten::val& element);
 // The page's device pixels per CSS pixel.
 double PixelRatio();
 // Where the element sits in the other's box, in device pixels.

@@ -24,10 +24,6 @@ EM_JS(EM_VAL, After, (int milliseconds), {
   return Emval.toHandle(new Promise((resolve) => setTimeout(resolve, milliseconds)));
 });
 
-// Calls the handler from a task of its own, as the page's events come.
-EM_JS(void, PostToHandler, (int id), {
-  setTimeout(() => Module._zeichnen_dispatch(id), 0);
-});
 // clang-format on
 
 }  // namespace
@@ -46,9 +42,7 @@ WindowDriver::WindowDriver() : impl_(std::make_unique<Impl>()) {
   RunCreateEvent(*form_);
   form_->Show();
   ProcessEvents();
-  const val client = ClientOf(*form_);
-  const val box = client.call<val>("getBoundingClientRect");
-  impl_->shown = client["isConnected"].as<bool>() && box["width"].as<double>() > 0 && box["height"].as<double>() > 0;
+  impl_->shown = ShownOnThePage(ClientOf(*form_));
 }
 
 WindowDriver::~WindowDriver() {
@@ -137,10 +131,10 @@ bool WindowDriver::RunFromEventLoop(const std::vector<std::function<void()>>& st
       [&] {
         if (next == steps.size()) return;
         steps[next++]();
-        if (next < steps.size()) PostToHandler(handler);
+        if (next < steps.size()) DispatchLater(handler, 0);
       },
       WebEvents::Source::Program);
-  PostToHandler(handler);
+  DispatchLater(handler, 0);
   const auto end = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(20));
   while (next < steps.size() && std::chrono::steady_clock::now() < end)
     WebEvents::RunNestedLoop(val::take_ownership(After(10)));
