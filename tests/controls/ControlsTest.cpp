@@ -142,8 +142,8 @@ TEST_F(ControlsTest, SpaceBarPressesTheFocusedButton) {
 
 // No button is the form's default, so Enter in a field presses none; a button
 // with the focus takes Enter as the platform's own do: Windows' dialog
-// manager presses it, Qt's buttons outside a dialog let it pass.
-#ifdef _WIN32
+// manager and the browser press it, Qt's buttons outside a dialog let it pass.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 constexpr int kClicksByEnterOnAFocusedButton = 1;
 #else
 constexpr int kClicksByEnterOnAFocusedButton = 0;
@@ -264,7 +264,12 @@ TEST_F(ControlsTest, LabelSizesItselfToItsText) {
 }
 
 TEST_F(ControlsTest, TabFollowsTheOrderAndEntersAtTheSelectedItem) {
-  const std::vector<std::string> expected = {"first", "second", "edit", "group/B", "first"};
+  std::vector<std::string> expected = {"first", "second", "edit", "group/B", "first"};
+#ifdef __EMSCRIPTEN__
+  // From the last tab stop Tab leaves the page for the browser's own
+  // controls; the next one comes back to the first.
+  expected.insert(expected.end() - 1, "(none of the form's)");
+#endif
   EXPECT_EQ(focus(), expected[0]);
   for (std::size_t i = 1; i < expected.size(); ++i) {
     driver->Press(ControlDriver::Key::Tab);
@@ -299,6 +304,10 @@ TEST_F(ControlsTest, ArrowsMoveTheSelectionWithinTheGroup) {
     EXPECT_EQ(driver->CheckedItem(*form->group), form->group->ItemIndex());
   }
   driver->Press(ControlDriver::Key::Tab);
+#ifdef __EMSCRIPTEN__
+  EXPECT_EQ(focus(), "(none of the form's)") << "Tab leaves the group, the last tab stop, and the page";
+  driver->Press(ControlDriver::Key::Tab);
+#endif
   EXPECT_EQ(focus(), "first") << "Tab leaves the group";
 }
 
@@ -415,6 +424,9 @@ TEST_F(ControlsTest, ImageShowsAWhiteBitmapAtItsDeviceSize) {
 }
 
 TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a canvas keeps its pixels: nothing in a page asks it to repaint a part";
+#endif
   TCanvas& canvas = form->image->Canvas();
   driver->ProcessEvents();
   const int width = form->image->Width();
@@ -452,6 +464,9 @@ TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
 }
 
 TEST_F(ControlsTest, ControlsKeepTheirPlaceAndASmallWindowScrolls) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a form in a page has no window to resize, nor scroll bars of its own: the viewport and its scrolling are the browser's";
+#endif
   const TRect before = driver->Bounds(*form->group);
   EXPECT_FALSE(driver->ScrollBarShown(true));
   EXPECT_FALSE(driver->ScrollBarShown(false));
@@ -486,6 +501,9 @@ class TCreateForm : public TForm {
 };
 
 TEST(ApplicationTest, CreateEventRunsOnceAndClosingTheMainFormEndsRun) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "in a page Run never returns: it suspends the program for the page's life, and nothing closes the main form";
+#endif
   TCreateForm* form = nullptr;
   {
     DialogAnswers answers;

@@ -42,6 +42,14 @@ class FigurenlisteTest : public ::testing::Test {
     liste.restore([&](Formling& f) { handed.push_back(static_cast<Probe&>(f).id); });
     return handed;
   }
+  // Which figures were released, in order of their ids: the standard
+  // libraries release a vector's elements in different orders (libc++, the
+  // browser build's, from the back).
+  std::vector<int> Released() const {
+    std::vector<int> ids = released;
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
   static std::vector<int> Ids(int from, int to) {
     std::vector<int> ids;
     for (int id = from; id < to; ++id) ids.push_back(id);
@@ -56,7 +64,7 @@ TEST_F(FigurenlisteTest, ClearOfAnEmptyListReleasesThePreviousClearsFigures) {
   Append(0, 2);
   liste.clear();
   liste.clear();
-  EXPECT_EQ(released, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Released(), (std::vector<int>{0, 1}));
   EXPECT_EQ(liste.anzahlGeloescht(), 0u);
   EXPECT_TRUE(Restore().empty());
   EXPECT_EQ(liste.anzahl(), 0u);
@@ -103,7 +111,7 @@ TEST_F(FigurenlisteTest, NextClearReleasesFiguresSetAsideBeforeNewDrawings) {
   EXPECT_EQ(liste.anzahl(), 101u);
   EXPECT_EQ(SetAside(), Ids(0, 5));
   liste.clear();
-  EXPECT_EQ(released, Ids(0, 5));
+  EXPECT_EQ(Released(), Ids(0, 5));
   EXPECT_EQ(SetAside(), Ids(5, 106));
 }
 

@@ -83,7 +83,13 @@ TRect At(int left, int top, int width, int height) {
 
 TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
   EXPECT_EQ(window.Caption(), "Zeichenfläche");
-  EXPECT_EQ(window.Frame(), At(160, 180, 767, 460));
+  const TRect frame = window.Frame();
+  EXPECT_EQ(frame.Right - frame.Left, AtTestDpi(767));
+  EXPECT_EQ(frame.Bottom - frame.Top, AtTestDpi(460));
+#ifndef __EMSCRIPTEN__
+  // A page places the form where its content flows, not where the form asks.
+  EXPECT_EQ(frame, At(160, 180, 767, 460));
+#endif
   EXPECT_EQ(window.Color(), cl3DLight);
 
   const ControlPlace places[] = {
@@ -135,8 +141,13 @@ TEST_F(WindowTest, StartsWithTheDesignedLayoutTextsAndAWhiteSurface) {
 }
 
 TEST_F(WindowTest, FocusStartsOnZeichnenAndTabVisitsTheControlsInTheirOrder) {
-  const std::vector<std::string> order = {"btnZeichne", "btnLoeschen", "btnWiderrufen",  "edtX",      "edtY",
-                                          "edtBreite",  "edtHoehe",    "rbgFigur/Kreis", "btnZeichne"};
+  std::vector<std::string> order = {"btnZeichne", "btnLoeschen", "btnWiderrufen",  "edtX",      "edtY",
+                                    "edtBreite",  "edtHoehe",    "rbgFigur/Kreis", "btnZeichne"};
+#ifdef __EMSCRIPTEN__
+  // From the last control Tab leaves the page for the browser's own
+  // controls; the next one comes back to the first.
+  order.insert(order.end() - 1, "");
+#endif
   EXPECT_EQ(window.Focused(), order[0]);
   for (std::size_t i = 1; i < order.size(); ++i) {
     window.PressTab();

@@ -1,6 +1,7 @@
 #include "WalkModel.h"
 
 #include <limits>
+#include <string>
 
 namespace walk {
 
@@ -39,6 +40,13 @@ std::int64_t HalfTowardZero(std::int64_t v) {
 }
 
 }  // namespace
+
+std::string AsAFieldHoldsIt(std::string text) {
+#ifdef __EMSCRIPTEN__
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+#endif
+  return text;
+}
 
 // Blanks (and only blanks) may come first; then either a hexadecimal number
 // ($, x, X, 0x or 0X and up to eight digits that count, taken as 32 bits as

@@ -17,6 +17,11 @@ namespace walk {
 // A number as the fields take it, or nothing when the text is none.
 std::optional<std::int32_t> ReadNumber(std::string_view text);
 
+// The text as a field holds it once typed or pasted: as it is, but in the
+// browser, whose one-line fields drop line breaks (and so a pasted "245\n"
+// reads as a number there).
+std::string AsAFieldHoldsIt(std::string text);
+
 enum class Kind { None = -1, Kreis = 0, Rechteck = 1, Quadrat = 2, Dreieck = 3 };
 const char* NameOf(Kind kind);
 

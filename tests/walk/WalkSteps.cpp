@@ -131,9 +131,9 @@ std::string StepGenerator::written(std::int32_t value) {
   const std::uint64_t roll = below(100);
   std::string decimal = std::to_string(value);
   if (roll < 55) return decimal;
-  if (roll < 65) return std::string(1 + below(4), ' ') + decimal;
-  if (roll < 72) return (value < 0 ? "-" + std::string(1 + below(5), '0') + decimal.substr(1)
-                                   : std::string(1 + below(5), '0') + decimal);
+  if (roll < 65) return std::string(1 + sizeBelow(4), ' ') + decimal;
+  if (roll < 72) return (value < 0 ? "-" + std::string(1 + sizeBelow(5), '0') + decimal.substr(1)
+                                   : std::string(1 + sizeBelow(5), '0') + decimal);
   if (roll < 78 && value >= 0) return "+" + decimal;
   // Hexadecimal: a negative value is its 32 bits.
   static const char* const kPrefixes[] = {"$", "x", "X", "0x", "0X"};
@@ -146,7 +146,7 @@ std::string StepGenerator::written(std::int32_t value) {
     hex.insert(hex.begin(), digits[bits & 0xFu]);
     bits >>= 4;
   } while (bits != 0);
-  if (percent(20)) hex.insert(0, std::string(1 + below(6), '0'));
+  if (percent(20)) hex.insert(0, std::string(1 + sizeBelow(6), '0'));
   return std::string(percent(15) ? " " : "") + pick(kPrefixes) + hex;
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -179,15 +179,15 @@ std::string StepGenerator::bad(Field field) {
   const std::uint64_t roll = below(100);
   if (roll < 55) return pick(kFixed);
   std::string good = number(field);
-  if (roll < 70) return good + std::string(1 + below(2), ' ');  // a trailing blank
+  if (roll < 70) return good + std::string(1 + sizeBelow(2), ' ');  // a trailing blank
   if (roll < 80) {
     // a few hundred digits: long, but still typed key by key
-    const std::size_t count = 100 + below(300);
+    const std::size_t count = 100 + sizeBelow(300);
     return percent(50) ? std::string(count, '0') + good : std::string(count, '9');
   }
   // One character more somewhere.
   static const char* const kInserted[] = {"a", "g", "G", "x", "$", " ", "+", "-", ".", "ü", "0"};
-  const std::size_t at = below(good.size() + 1);
+  const std::size_t at = sizeBelow(good.size() + 1);
   return good.insert(at, pick(kInserted));
 }
 
@@ -200,11 +200,11 @@ std::string StepGenerator::bad(Field field) {
 #endif
 std::string StepGenerator::pasted(Field field) {
   const std::string good = number(field);
-  const std::size_t count = 1000 + below(19000);
+  const std::size_t count = 1000 + sizeBelow(19000);
   switch (below(11)) {
     case 0: return "\t" + good;
     case 1: return good + "\t";
-    case 2: return std::string(1 + below(3), ' ') + "\t" + good;
+    case 2: return std::string(1 + sizeBelow(3), ' ') + "\t" + good;
     case 3: return good + "\n";
 #ifdef _WIN32
     // A Win32 text ends at its first NUL, so no paste brings one into a

@@ -44,6 +44,8 @@ class StepGenerator {
 
  private:
   std::uint64_t below(std::uint64_t n) { return rng_() % n; }
+  // The same as a count, which is 32 bits wide in the browser build.
+  std::size_t sizeBelow(std::size_t n) { return static_cast<std::size_t>(below(n)); }
   bool percent(unsigned p) { return below(100) < p; }
   std::int64_t between(std::int64_t low, std::int64_t high);
   template <class T, std::size_t N>

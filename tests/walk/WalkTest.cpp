@@ -67,7 +67,7 @@ std::vector<std::size_t> OnlyFromEnvironment(std::size_t count) {
 std::vector<Step> Generate(std::uint64_t seed, std::uint64_t count) {
   StepGenerator generator(seed);
   std::vector<Step> steps;
-  steps.reserve(count);
+  steps.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) steps.push_back(generator.Next());
   return steps;
 }
@@ -141,12 +141,12 @@ std::optional<Failure> Walk(const std::vector<Step>& steps, Fault fault, Tally* 
     switch (step.action) {
       case Step::Type:
         ++count.typed;
-        model.text[static_cast<std::size_t>(step.field())] = step.text;
+        model.text[static_cast<std::size_t>(step.field())] = AsAFieldHoldsIt(step.text);
         window.Type(step.field(), step.text);
         break;
       case Step::Paste:
         ++count.pasted;
-        model.text[static_cast<std::size_t>(step.field())] = step.text;
+        model.text[static_cast<std::size_t>(step.field())] = AsAFieldHoldsIt(step.text);
         window.Paste(step.field(), step.text);
         break;
       case Step::Choose:

@@ -21,6 +21,8 @@ class WebControl final : public native::Control {
   const emscripten::val& element() const { return element_; }
   // What takes the focus and what a label names: a radio item's input.
   const emscripten::val& focusTarget() const { return input_; }
+  // Where the text shows: a frame's legend, an item's caption, else the element.
+  const emscripten::val& textElement() const { return text_; }
 
   void SetText(const std::string& text) override;
   std::string Text() const override;

@@ -2,8 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <deque>
 #include <unordered_map>
 #include <utility>
+
+using emscripten::EM_VAL;
 
 namespace {
 
@@ -19,6 +22,25 @@ std::unordered_map<int, Handler>& Handlers() {
 
 int nextId = 1;
 bool messageOpen = false;
+// While a nested loop waits, the events it will run.
+bool holding = false;
+std::deque<int> held;
+
+// Resumes the nested loop's caller when the promise settles (1) or an event
+// is held (0), whichever comes first.
+// clang-format off
+EM_ASYNC_JS(int, AwaitSettledOrHeld, (EM_VAL promise), {
+  const settled = Emval.toValue(promise);
+  return await new Promise((resolve) => {
+    Module.zeichnenWakeNestedLoop = () => resolve(0);
+    settled.then(() => resolve(1), () => resolve(1));
+  });
+});
+
+EM_JS(void, WakeNestedLoop, (), {
+  if (Module.zeichnenWakeNestedLoop) Module.zeichnenWakeNestedLoop();
+});
+// clang-format on
 
 }  // namespace
 
@@ -47,7 +69,30 @@ void WebEvents::Soon(int id) { emscripten::val::global("queueMicrotask")(Callbac
 
 void WebEvents::SetMessageOpen(bool open) { messageOpen = open; }
 
+int WebEvents::RunNestedLoop(const emscripten::val& settled) {
+  int ran = 0;
+  for (;;) {
+    holding = true;
+    const bool done = AwaitSettledOrHeld(settled.as_handle()) != 0;
+    holding = false;
+    // One at a time from the front: a loop nested in a handler run here takes
+    // the events that came before its own, as a desktop's nested loop does.
+    while (!held.empty()) {
+      const int id = held.front();
+      held.pop_front();
+      Dispatch(id);
+      ++ran;
+    }
+    if (done) return ran;
+  }
+}
+
 void WebEvents::Dispatch(int id) {
+  if (holding) {
+    held.push_back(id);
+    WakeNestedLoop();
+    return;
+  }
   const auto found = Handlers().find(id);
   if (found == Handlers().end()) return;  // its control is gone
   if (messageOpen && found->second.source == Source::Input) return;

@@ -23,6 +23,14 @@ class WebEvents {
   // come, it is dropped: Asyncify cannot suspend a second handler.
   static void SetMessageOpen(bool open);
 
+  // A nested event loop, as a desktop toolkit's: the caller waits until the
+  // promise has settled, and the events that come meanwhile are held and run
+  // here, on the caller's stack, in the order they came. Asyncify resumes one
+  // suspended call at a time: a handler run here may still wait for its
+  // message, which one called from the page while the caller waits could not.
+  // Returns the number of events it ran.
+  static int RunNestedLoop(const emscripten::val& settled);
+
   static void Dispatch(int id);
 
  private:

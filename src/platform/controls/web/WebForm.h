@@ -27,6 +27,9 @@ class WebForm final : public native::Form {
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
 
+  // The element that holds the controls.
+  const emscripten::val& client() const { return client_; }
+
  private:
   emscripten::val client_;
   std::string caption_;
