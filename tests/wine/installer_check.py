@@ -181,9 +181,14 @@ def main():
 
         # The uninstaller copies itself to a temporary folder, starts the copy
         # with "_?=<folder>" and returns at once; the copy does the work. Once
-        # it has ended, everything must be gone.
+        # it has ended, everything must be gone. A copy just started still
+        # shows wine's loader as its command line, so none seen is no proof
+        # that it has ended: first it must have been seen, or its work be done.
         wine(os.path.join(installed, "uninstall.exe"), "/S", capture=False)
-        wait_for("the uninstaller's copy (a process of this prefix with _?= in its command line) to end",
+        wait_for("the uninstaller's copy (a process of this prefix with _?= in its command line) to start, "
+                 "or the program folder to go",
+                 lambda: uninstaller_copies(prefix) or not os.path.exists(installed), timeout=TIMEOUT)
+        wait_for("the uninstaller's copy to end",
                  lambda: not uninstaller_copies(prefix), timeout=2 * TIMEOUT)
         if registry_key().returncode == 0:
             failures.append(f"the uninstaller left the registry key {KEY}")
@@ -196,7 +201,7 @@ def main():
 
     # Nothing is left: folder, Start-menu entry, uninstall entry.
     if os.path.exists(installed):
-        failures.append(f"{installed} is left")
+        failures.append(f"{installed} is left, with {sorted(os.listdir(installed))}")
     if os.path.exists(link):
         failures.append(f"{link} is left")
     for f in failures:

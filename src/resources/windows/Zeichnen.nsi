@@ -54,7 +54,18 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\Zeichnen.lnk"
   Delete "$INSTDIR\zeichnen.exe"
-  Delete "$INSTDIR\uninstall.exe"
+  ; This is the copy that the uninstaller in the folder has just started; a
+  ; program's file cannot be deleted while it runs, and that one may still be
+  ; ending. 30 s at most, then the folder stays as Windows leaves it.
+  StrCpy $0 0
+  uninstaller_running:
+    Delete "$INSTDIR\uninstall.exe"
+    IfFileExists "$INSTDIR\uninstall.exe" 0 uninstaller_gone
+    IntOp $0 $0 + 1
+    IntCmp $0 300 uninstaller_gone
+    Sleep 100
+    Goto uninstaller_running
+  uninstaller_gone:
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
