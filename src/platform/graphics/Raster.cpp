@@ -25,6 +25,12 @@ using Pair = std::uint32_t __attribute__((vector_size(8)));
 void Put(std::uint32_t* at, Quad quad) { std::memcpy(at, &quad, sizeof quad); }
 void Put(std::uint32_t* at, Pair pair) { std::memcpy(at, &pair, sizeof pair); }
 
+// x y for factors below 2^64, in their type.
+std::uint64_t Times(std::uint64_t x, std::uint64_t y) { return x * y; }
+UInt128 Times(UInt128 x, UInt128 y) {
+  return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+}
+
 // Whether v fits in 64 bits: always for the 64-bit type.
 constexpr bool Fits64(std::uint64_t) { return true; }
 constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
@@ -108,14 +114,18 @@ struct EllipseRows {
     if (from > to) return;
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
-    const auto row = [&](std::int64_t y) {
-      std::uint32_t* const p = Row(surface, y);
+    // One loop over the visible rows, the first and then the last, rather
+    // than a function called for each: the fills are inlined once, and their
+    // bounds stay in registers (WebAssembly keeps a closure's in memory).
+    std::uint32_t* p = Row(surface, below ? y1 : y2);
+    std::uint32_t* const end = Row(surface, above ? y2 : y1);
+    for (;;) {
       Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
       if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
       if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
-    };
-    if (below) row(y1);
-    if (above) row(y2);
+      if (p == end) break;
+      p = end;
+    }
   }
 };
 
@@ -375,7 +385,7 @@ void ClippedLine(const Surface& surface, S x0, S y0, S dx, S dy, std::uint32_t c
   const U half = sv >= 0 ? (n - 1) / 2 : n / 2;
   // The first i with r(i) >= k, for 1 <= k <= m.
   const auto firstReaching = [&](S k) {
-    const U need = static_cast<U>(k) * n - half;
+    const U need = Times(static_cast<U>(k), n) - half;  // k <= m <= n < 2^64
     return static_cast<S>((need + m - 1) / m);
   };
 
@@ -399,7 +409,7 @@ void ClippedLine(const Surface& surface, S x0, S y0, S dx, S dy, std::uint32_t c
   if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
   if (iFirst > iLast) return;
 
-  const U start = m * static_cast<U>(iFirst) + half;
+  const U start = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
   const bool narrow = Fits64(start);  // then 64-bit division gives the same
   const std::uint64_t n64 = static_cast<std::uint64_t>(n);
   const std::uint64_t start64 = static_cast<std::uint64_t>(start);
