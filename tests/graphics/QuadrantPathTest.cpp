@@ -211,8 +211,8 @@ TEST(UInt320, MultipliesLikeAProductByHand) {
 // The 64 x 64-bit product (built from 32-bit pieces in the browser build)
 // for operands whose halves are zero, one or all ones, and random ones.
 TEST(WideProduct, MultipliesLikeAProductByHand) {
-  std::vector<std::uint64_t> operands{0, 1, 0xFFFFFFFF, std::uint64_t{1} << 32, 0xFFFFFFFF00000000, UINT64_MAX - 1,
-                                      UINT64_MAX};
+  std::vector<std::uint64_t> operands{
+      0, 1, 0xFFFFFFFF, std::uint64_t{1} << 32, 0xFFFFFFFF00000000, UINT64_MAX - 1, UINT64_MAX};
   std::mt19937_64 random(8);
   for (int k = 0; k < 64; ++k) operands.push_back(random());
   const auto halves = [](std::uint64_t v) {

@@ -39,7 +39,8 @@ class QuadrantSteps {
   struct RowLimit {
     bool decided = false;
     bool result = false;  // if decided
-    W limit{};
+    W limit{};            // a^2 times the bracket; the wide type keeps the bracket instead
+    UInt128 bracket = 0;
     double rough = 0;  // the limit in double precision, for the wide type
   };
 
@@ -67,7 +68,7 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::less;
     }
-    return Times(W(b2_), Square(p)) <= row.limit;
+    return Times(W(b2_), Square(p)) <= Exact(row);
   }
   bool StepsRight(std::uint64_t i, const RowLimit& row) const {
     if (row.decided) return row.result;
@@ -77,7 +78,7 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd + 1), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::greater;
     }
-    return Times(W(b2_), Square(p1) + W(1)) >= row.limit;
+    return Times(W(b2_), Square(p1) + W(1)) >= Exact(row);
   }
 
   bool StepsOut(std::uint64_t i, std::uint64_t j) const { return StepsOut(i, OutLimit(j)); }
@@ -95,10 +96,21 @@ class QuadrantSteps {
  private:
   static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
 
+  // The wide type multiplies a row's limit out only for the close calls that
+  // RoughOrder leaves, most rows need none.
   RowLimit Limit(UInt128 bracket) const {
-    RowLimit row{false, false, Times(a2_, W(bracket))};
-    if constexpr (kWide) row.rough = a2Rough_ * ToDouble(bracket);
-    return row;
+    if constexpr (kWide) {
+      return {false, false, W{}, bracket, a2Rough_ * ToDouble(bracket)};
+    } else {
+      return {false, false, Times(a2_, W(bracket))};
+    }
+  }
+  W Exact(const RowLimit& row) const {
+    if constexpr (kWide) {
+      return Times(a2_, W(row.bracket));
+    } else {
+      return row.limit;
+    }
   }
 
   static W Square(UInt128 v) {

@@ -410,7 +410,7 @@ void ClippedLine(const Surface& surface, S x0, S y0, S dx, S dy, std::uint32_t c
   if (iFirst > iLast) return;
 
   const U start = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
-  const bool narrow = Fits64(start);  // then 64-bit division gives the same
+  const bool narrow = Fits64(start);                        // then 64-bit division gives the same
   const std::uint64_t n64 = static_cast<std::uint64_t>(n);
   const std::uint64_t start64 = static_cast<std::uint64_t>(start);
   const std::uint64_t rest = narrow ? start64 % n64 : static_cast<std::uint64_t>(start % n);
