@@ -39,7 +39,10 @@ class QuadrantSteps {
   struct RowLimit {
     bool decided = false;
     bool result = false;  // if decided
-    W limit{};            // a^2 times the bracket; the wide type keeps the bracket instead
+    // a^2 times the bracket. The wide type multiplies it out only when a
+    // close call needs it, once: RoughOrder settles most rows without.
+    mutable W limit{};
+    mutable bool exact = false;  // the wide type: whether limit holds the product yet
     UInt128 bracket = 0;
     double rough = 0;  // the limit in double precision, for the wide type
   };
@@ -96,21 +99,21 @@ class QuadrantSteps {
  private:
   static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
 
-  // The wide type multiplies a row's limit out only for the close calls that
-  // RoughOrder leaves, most rows need none.
   RowLimit Limit(UInt128 bracket) const {
     if constexpr (kWide) {
-      return {false, false, W{}, bracket, a2Rough_ * ToDouble(bracket)};
+      return {false, false, W{}, false, bracket, a2Rough_ * ToDouble(bracket)};
     } else {
       return {false, false, Times(a2_, W(bracket))};
     }
   }
-  W Exact(const RowLimit& row) const {
+  const W& Exact(const RowLimit& row) const {
     if constexpr (kWide) {
-      return Times(a2_, W(row.bracket));
-    } else {
-      return row.limit;
+      if (!row.exact) {
+        row.limit = Times(a2_, W(row.bracket));
+        row.exact = true;
+      }
     }
+    return row.limit;
   }
 
   static W Square(UInt128 v) {

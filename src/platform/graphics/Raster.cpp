@@ -114,18 +114,17 @@ struct EllipseRows {
     if (from > to) return;
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
-    // One loop over the visible rows, the first and then the last, rather
-    // than a function called for each: the fills are inlined once, and their
-    // bounds stay in registers (WebAssembly keeps a closure's in memory).
-    std::uint32_t* p = Row(surface, below ? y1 : y2);
-    std::uint32_t* const end = Row(surface, above ? y2 : y1);
-    for (;;) {
-      Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
-      if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
-      if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
-      if (p == end) break;
-      p = end;
-    }
+    if (below) DrawRow(Row(surface, y1), from, to, leftRunEnd, rightRunStart);
+    if (above) DrawRow(Row(surface, y2), from, to, leftRunEnd, rightRunStart);
+  }
+
+  // Its bounds as values, not a closure's references: WebAssembly would keep
+  // those in memory. Inlined in both places, as every compiler does natively.
+  [[gnu::always_inline]] void DrawRow(std::uint32_t* p, std::int64_t from, std::int64_t to, std::int64_t leftRunEnd,
+                                      std::int64_t rightRunStart) const {
+    Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
+    if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
+    if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
   }
 };
 
@@ -360,12 +359,22 @@ struct RowWalker {
   }
 };
 
-// The line from (x0, y0) on by (dx, dy), not both 0, with the clipping and
-// the start of the error term worked out in S and U, a signed and an unsigned
-// type in which that is exact: Int128 and UInt128 for any int64 end points,
-// int64 and uint64 for the lines that Line() finds short enough.
+// Where the visible part of a line starts and how it goes on.
+struct LineStart {
+  VisibleRun run;
+  std::uint32_t* first;  // its first pixel
+  bool xMajor;
+  int su;  // the directions along the major and the minor axis
+  int sv;
+};
+
+// The line from (x0, y0) on by (dx, dy), not both 0, clipped, and the start
+// of its error term, worked out in S and U, a signed and an unsigned type in
+// which that is exact: Int128 and UInt128 for any int64 end points, int64
+// and uint64 for the lines that Line() finds short enough. False if no pixel
+// of it is visible.
 template <class S, class U>
-void ClippedLine(const Surface& surface, S x0, S y0, S dx, S dy, std::uint32_t color) {
+bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) {
   // Major axis u, minor axis v.
   const bool xMajor = Abs(dx) >= Abs(dy);
   const S u0 = xMajor ? x0 : y0;
@@ -399,46 +408,34 @@ void ClippedLine(const Surface& surface, S x0, S y0, S dx, S dy, std::uint32_t c
     iFirst = std::max(iFirst, u0 - (uSize - 1));
     iLast = std::min(iLast, u0);
   }
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return false;
   // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
   const S kLo = sv >= 0 ? -v0 : v0 - (vSize - 1);
   const S kHi = sv >= 0 ? vSize - 1 - v0 : v0;
   const S mMax = static_cast<S>(m);
-  if (kHi < 0 || kLo > mMax) return;
+  if (kHi < 0 || kLo > mMax) return false;
   if (kLo > 0) iFirst = std::max(iFirst, firstReaching(kLo));
   if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return false;
 
-  const U start = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
-  const bool narrow = Fits64(start);                        // then 64-bit division gives the same
+  const U error = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
+  const bool narrow = Fits64(error);                        // then 64-bit division gives the same
   const std::uint64_t n64 = static_cast<std::uint64_t>(n);
-  const std::uint64_t start64 = static_cast<std::uint64_t>(start);
-  const std::uint64_t rest = narrow ? start64 % n64 : static_cast<std::uint64_t>(start % n);
-  const S offset = narrow ? static_cast<S>(start64 / n64) : static_cast<S>(start / n);
+  const std::uint64_t error64 = static_cast<std::uint64_t>(error);
+  const std::uint64_t rest = narrow ? error64 % n64 : static_cast<std::uint64_t>(error % n);
+  const S offset = narrow ? static_cast<S>(error64 / n64) : static_cast<S>(error / n);
   const S u = u0 + su * iFirst;
   const S v = v0 + sv * offset;
   const S x = xMajor ? u : v;
   const S y = xMajor ? v : u;
   // From here on every value fits in 64 bits: the pixels lie on the surface
   // and the error term below n.
-  const VisibleRun run{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest};
-  const std::ptrdiff_t width = surface.width;
-  std::uint32_t* const first = Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x);
-  // Runs of two pixels or more, one fill or store loop each, cost less than
-  // deciding the step at every pixel. Near the diagonal the runs are
-  // diagonal: the pixels where the minor axis does not step are then the rare
-  // ones, and they follow the same rule as the steps of a flatter line, on
-  // the error term n - 1 - rest and m' = n - m.
-  const std::ptrdiff_t majorStride = xMajor ? su : su * width;
-  const std::ptrdiff_t minorStride = xMajor ? sv * width : sv;
-  if (run.m > run.n / 2) {
-    Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest},
-         StridedWalker{first, majorStride + minorStride, -minorStride, color});
-  } else if (xMajor) {
-    Runs(run, RowWalker{first, su, minorStride, color});
-  } else {
-    Runs(run, StridedWalker{first, majorStride, minorStride, color});
-  }
+  start = {{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest},
+           Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x),
+           xMajor,
+           su,
+           sv};
+  return true;
 }
 
 }  // namespace
@@ -451,17 +448,34 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   if (dx == 0 && dy == 0) return;
   // 128-bit products and quotients are library calls on some targets
   // (WebAssembly). With n = max(|dx|, |dy|) < 2^32 and |x0|, |y0| <= 2^62
-  // everything ClippedLine computes fits in 64 bits: the products k n and
+  // everything ClipLine computes fits in 64 bits: the products k n and
   // m i (k <= m <= n, i < n) and the sums on them stay below m (n + 1) < 2^64,
   // and the signed values (u0 + i, the bounds of i and of r(i)) stay within
   // 2^62 + 2^32. That covers every line the program itself draws.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 32;
   constexpr std::uint64_t kNear = std::uint64_t{1} << 62;
-  if (Abs(dx) < kShort && Abs(dy) < kShort && Abs(x0) <= kNear && Abs(y0) <= kNear) {
-    ClippedLine<std::int64_t, std::uint64_t>(surface, x0, y0, static_cast<std::int64_t>(dx),
-                                             static_cast<std::int64_t>(dy), color);
+  LineStart start{};
+  const bool visible = Abs(dx) < kShort && Abs(dy) < kShort && Abs(x0) <= kNear && Abs(y0) <= kNear
+                           ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, static_cast<std::int64_t>(dx),
+                                                                   static_cast<std::int64_t>(dy), start)
+                           : ClipLine<Int128, UInt128>(surface, x0, y0, dx, dy, start);
+  if (!visible) return;
+  // Runs of two pixels or more, one fill or store loop each, cost less than
+  // deciding the step at every pixel. Near the diagonal the runs are
+  // diagonal: the pixels where the minor axis does not step are then the rare
+  // ones, and they follow the same rule as the steps of a flatter line, on
+  // the error term n - 1 - rest and m' = n - m.
+  const VisibleRun& run = start.run;
+  const std::ptrdiff_t width = surface.width;
+  const std::ptrdiff_t majorStride = start.xMajor ? start.su : start.su * width;
+  const std::ptrdiff_t minorStride = start.xMajor ? start.sv * width : start.sv;
+  if (run.m > run.n / 2) {
+    Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest},
+         StridedWalker{start.first, majorStride + minorStride, -minorStride, color});
+  } else if (start.xMajor) {
+    Runs(run, RowWalker{start.first, start.su, minorStride, color});
   } else {
-    ClippedLine<Int128, UInt128>(surface, x0, y0, dx, dy, color);
+    Runs(run, StridedWalker{start.first, majorStride, minorStride, color});
   }
 }
 
