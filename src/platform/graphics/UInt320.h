@@ -37,10 +37,12 @@ class UInt320 {
     UInt320 product;
     for (std::size_t i = 0; i < kLimbs; ++i) {
       if (x.limbs_[i] == 0) continue;
-      // (2^64-1)^2 plus two limbs still fits in 128 bits.
+      // (2^64-1)^2 plus two limbs still fits in 128 bits. The plain product,
+      // a library call in WebAssembly, keeps this loop small there: the step
+      // conditions' factors stay below 2^128 and never come here.
       UInt128 carry = 0;
       for (std::size_t j = 0; i + j < kLimbs; ++j) {
-        carry += WideProduct(x.limbs_[i], y.limbs_[j]) + product.limbs_[i + j];
+        carry += static_cast<UInt128>(x.limbs_[i]) * y.limbs_[j] + product.limbs_[i + j];
         product.limbs_[i + j] = static_cast<std::uint64_t>(carry);
         carry >>= 64;
       }
