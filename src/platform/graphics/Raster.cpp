@@ -119,7 +119,8 @@ struct EllipseRows {
   }
 
   // Its bounds as values, not a closure's references: WebAssembly would keep
-  // those in memory. Inlined in both places, as every compiler does natively.
+  // those in memory. Inlined in both places: g++ does so by itself, clang for
+  // WebAssembly would call it.
   [[gnu::always_inline]] void DrawRow(std::uint32_t* p, std::int64_t from, std::int64_t to, std::int64_t leftRunEnd,
                                       std::int64_t rightRunStart) const {
     Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
