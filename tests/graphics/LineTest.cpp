@@ -16,6 +16,7 @@
 namespace {
 
 constexpr std::int64_t kTera = 1'000'000'000'000;
+constexpr std::int64_t kSpan = std::int64_t{1} << 32;
 
 int BlackPixels(const TBitmap& bitmap) {
   int count = 0;
@@ -70,7 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         FarLine{"ends_inside_far_start", -kTera, -kTera + 3, 30, 33, 48, 36, 30},
         // Runs of 2^62 rows, one step inside the window (x = 6 from row 201):
         // the run length times the row stride leaves int64.
-        FarLine{"steep_runs_of_2_62", 5, 200 - 2305843009213693952, 7, 200 + 3 * 2305843009213693952, 600, 400, 400}),
+        FarLine{"steep_runs_of_2_62", 5, 200 - 2305843009213693952, 7, 200 + 3 * 2305843009213693952, 600, 400, 400},
+        // Spans on both sides of 2^32, where the line's setup leaves 64 bits
+        // (products near n^2), clipped along both axes, in both directions.
+        FarLine{"span_2_32_less_1", 30 - kSpan + 1, 20 - kSpan + 2, 30, 20, 64, 48, 20},
+        FarLine{"span_2_32_less_1_reversed", 30, 20, 30 - kSpan + 1, 20 - kSpan + 2, 64, 48, 21},
+        FarLine{"span_2_32", 30 - kSpan, 20 - kSpan + 1, 30, 20, 64, 48, 20},
+        FarLine{"span_2_32_reversed", 30, 20, 30 - kSpan, 20 - kSpan + 1, 64, 48, 21},
+        FarLine{"span_2_32_steep", 20 + kSpan - 1, 30 - kSpan, 20, 30, 48, 64, 27},
+        // Diagonals of 2^32 that end on the window's top and bottom edge.
+        FarLine{"diagonal_2_32_ends_above", 10 - kSpan, -kSpan, 10, 0, 64, 48, 0},
+        FarLine{"diagonal_2_32_ends_below", 60 - kSpan, 48 - kSpan, 60, 48, 64, 48, 48},
+        FarLine{"diagonal_2_32_ends_below_reversed", 60 + kSpan, 48 - kSpan, 60, 48, 64, 48, 3},
+        // Short lines at the ends of int64, where the clipping bounds would leave it.
+        FarLine{"int64_max_short", INT64_MAX - 5, 5, INT64_MAX, 5, 600, 400, 0},
+        FarLine{"int64_min_short_steep", 5, INT64_MIN, 6, INT64_MIN + 7, 600, 400, 0}),
     RowName<FarLine>);
 
 // A polyline of random segments with ends up to 600 pixels outside a small

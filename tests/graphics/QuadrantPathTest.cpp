@@ -1,6 +1,6 @@
 // The quadrant walk found row by row against Zingl's loop run step by step,
 // the step conditions in their three arithmetics against each other, and the wide
-// integer against a plain multiplication.
+// integer and the 64 x 64-bit product against a multiplication by hand.
 #include "QuadrantPath.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +204,26 @@ TEST(UInt320, MultipliesLikeAProductByHand) {
     for (std::size_t limb = 0; limb < 5; ++limb) {
       ASSERT_EQ(product.Limb(limb), expected[2 * limb] | expected[2 * limb + 1] << 32)
           << "limb " << limb << " of operand pieces " << xPieces << " x " << yPieces << ", row " << k;
+    }
+  }
+}
+
+// The 64 x 64-bit product (built from 32-bit pieces in the browser build)
+// for operands whose halves are zero, one or all ones, and random ones.
+TEST(WideProduct, MultipliesLikeAProductByHand) {
+  std::vector<std::uint64_t> operands{
+      0, 1, 0xFFFFFFFF, std::uint64_t{1} << 32, 0xFFFFFFFF00000000, UINT64_MAX - 1, UINT64_MAX};
+  std::mt19937_64 random(8);
+  for (int k = 0; k < 64; ++k) operands.push_back(random());
+  const auto halves = [](std::uint64_t v) {
+    return std::array<std::uint32_t, 8>{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
+  };
+  for (const std::uint64_t x : operands) {
+    for (const std::uint64_t y : operands) {
+      const std::vector<std::uint64_t> expected = ByHand(halves(x), halves(y));
+      const UInt128 product = WideProduct(x, y);
+      ASSERT_EQ(static_cast<std::uint64_t>(product), expected[0] | expected[1] << 32) << x << " x " << y;
+      ASSERT_EQ(static_cast<std::uint64_t>(product >> 64), expected[2] | expected[3] << 32) << x << " x " << y;
     }
   }
 }

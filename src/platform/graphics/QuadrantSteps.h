@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 #include "Int128.h"
 #include "RoughOrder.h"
@@ -38,24 +39,28 @@ class QuadrantSteps {
   struct RowLimit {
     bool decided = false;
     bool result = false;  // if decided
-    W limit{};
+    // a^2 times the bracket. The wide type multiplies it out only when a
+    // close call needs it, once: RoughOrder settles most rows without.
+    mutable W limit{};
+    mutable bool exact = false;  // the wide type: whether limit holds the product yet
+    UInt128 bracket = 0;
     double rough = 0;  // the limit in double precision, for the wide type
   };
 
   QuadrantSteps(std::uint64_t a, std::uint64_t b)
-      : a_(a), b_(b), oddRows_(b & 1), a2_(Square(a)), b2_(static_cast<UInt128>(b) * b), a2b2_(a2_ * W(b2_)) {
+      : a_(a), b_(b), oddRows_(b & 1), a2_(Square(a)), b2_(WideProduct(b, b)), a2b2_(Times(a2_, W(b2_))) {
     assert(a >= 2 && b >= 2);
   }
 
   RowLimit OutLimit(std::uint64_t j) const {
     const UInt128 q1 = 2 * static_cast<UInt128>(j) + 1 + oddRows_;  // Q - 1
     if (q1 >= b_) return {true, false};                             // then (Q - 1)^2 + 1 > b^2
-    return Limit(b2_ - q1 * q1 - 1);
+    return Limit(b2_ - WideProduct(static_cast<std::uint64_t>(q1), static_cast<std::uint64_t>(q1)) - 1);
   }
   RowLimit RightLimit(std::uint64_t j) const {
     const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
     if (q >= b_) return {true, true};
-    return Limit(b2_ - q * q);
+    return Limit(b2_ - WideProduct(static_cast<std::uint64_t>(q), static_cast<std::uint64_t>(q)));
   }
 
   bool StepsOut(std::uint64_t i, const RowLimit& row) const {
@@ -66,7 +71,7 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::less;
     }
-    return W(b2_) * Square(p) <= row.limit;
+    return Times(W(b2_), Square(p)) <= Exact(row);
   }
   bool StepsRight(std::uint64_t i, const RowLimit& row) const {
     if (row.decided) return row.result;
@@ -76,7 +81,7 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd + 1), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::greater;
     }
-    return W(b2_) * (Square(p1) + W(1)) >= row.limit;
+    return Times(W(b2_), Square(p1) + W(1)) >= Exact(row);
   }
 
   bool StepsOut(std::uint64_t i, std::uint64_t j) const { return StepsOut(i, OutLimit(j)); }
@@ -87,7 +92,7 @@ class QuadrantSteps {
   W RightSum(std::uint64_t i, std::uint64_t j) const {
     const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));
     const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
-    return W(b2_) * (Square(p1) + W(1)) + a2_ * Square(q);
+    return Times(W(b2_), Square(p1) + W(1)) + Times(a2_, Square(q));
   }
   bool RightSumPasses(const W& sum) const { return sum >= a2b2_; }
 
@@ -95,17 +100,40 @@ class QuadrantSteps {
   static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
 
   RowLimit Limit(UInt128 bracket) const {
-    RowLimit row{false, false, a2_ * W(bracket)};
-    if constexpr (kWide) row.rough = a2Rough_ * ToDouble(bracket);
-    return row;
+    if constexpr (kWide) {
+      return {false, false, W{}, false, bracket, a2Rough_ * ToDouble(bracket)};
+    } else {
+      return {false, false, Times(a2_, W(bracket))};
+    }
+  }
+  const W& Exact(const RowLimit& row) const {
+    if constexpr (kWide) {
+      if (!row.exact) {
+        row.limit = Times(a2_, W(row.bracket));
+        row.exact = true;
+      }
+    }
+    return row.limit;
   }
 
   static W Square(UInt128 v) {
     // Below 2^64 the square is exact in 128 bits, which the wide type need not multiply.
     if constexpr (kWide) {
-      if (v >> 64 == 0) return W(v * v);
+      if (v >> 64 == 0) return W(WideProduct(static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v)));
     }
-    return W(v) * W(v);
+    return Times(W(v), W(v));
+  }
+
+  // x y. In the 128-bit arithmetic every factor is below 2^64 (a, b <= 2^31:
+  // the squares of P, Q, a and b and the brackets stay below 2^63), so there
+  // one 64 x 64-bit product serves.
+  static W Times(const W& x, const W& y) {
+    if constexpr (std::is_same_v<W, UInt128>) {
+      assert(x >> 64 == 0 && y >> 64 == 0);
+      return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+    } else {
+      return x * y;
+    }
   }
 
   std::uint64_t a_;
@@ -114,6 +142,6 @@ class QuadrantSteps {
   W a2_;
   UInt128 b2_;  // below 2^128 for any b
   W a2b2_;
-  double a2Rough_ = ToDouble(static_cast<UInt128>(a_) * a_);
+  double a2Rough_ = ToDouble(WideProduct(a_, a_));
   double b2Rough_ = ToDouble(b2_);
 };

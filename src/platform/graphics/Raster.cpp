@@ -12,30 +12,34 @@
 namespace raster {
 namespace {
 
-std::uint32_t* Row(const Surface& surface, Int128 y) {
+std::uint32_t* Row(const Surface& surface, std::int64_t y) {
   return surface.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width);
 }
 
-// Four pixels stored at once; memcpy keeps it free of alignment and aliasing
-// assumptions and compiles to one 16-byte store.
-struct Quad {
-  std::uint32_t pixels[4];
-};
+// Four pixels stored at once, and two: vectors, not arrays, so that every
+// target stores each with one instruction (WebAssembly would store an array
+// word by word). memcpy keeps it free of alignment and aliasing assumptions.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
+using Pair = std::uint32_t __attribute__((vector_size(8)));
 
-void Put(std::uint32_t* at, const Quad& quad) { std::memcpy(at, quad.pixels, sizeof quad.pixels); }
+void Put(std::uint32_t* at, Quad quad) { std::memcpy(at, &quad, sizeof quad); }
+void Put(std::uint32_t* at, Pair pair) { std::memcpy(at, &pair, sizeof pair); }
 
-// Two pixels, one 8-byte store.
-struct Pair {
-  std::uint32_t pixels[2];
-};
+// x y for factors below 2^64, in their type.
+std::uint64_t Times(std::uint64_t x, std::uint64_t y) { return x * y; }
+UInt128 Times(UInt128 x, UInt128 y) {
+  return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+}
 
-void Put(std::uint32_t* at, const Pair& pair) { std::memcpy(at, pair.pixels, sizeof pair.pixels); }
+// Whether v fits in 64 bits: always for the 64-bit type.
+constexpr bool Fits64(std::uint64_t) { return true; }
+constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
 
 // Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
 // stores starting on a 16-byte boundary, so that none of them straddles two
 // cache lines.
 void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
-  const Quad quad{{color, color, color, color}};
+  const Quad quad{color, color, color, color};
   std::uint32_t* const end = p + n;
   if (n > 16) {
     Put(p, quad);
@@ -66,7 +70,7 @@ inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
     p[n / 2] = color;
     p[n - 1] = color;
   } else if (n <= 8) {
-    const Quad quad{{color, color, color, color}};
+    const Quad quad{color, color, color, color};
     Put(p, quad);
     Put(p + n - 4, quad);
   } else {
@@ -75,9 +79,9 @@ inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
 }
 
 // Sets the pixels x1 .. x2 (both included) of the row that lie on the surface.
-void Span(const Surface& surface, std::uint32_t* row, Int128 x1, Int128 x2, std::uint32_t color) {
-  x1 = std::max<Int128>(x1, 0);
-  x2 = std::min<Int128>(x2, surface.width - 1);
+void Span(const Surface& surface, std::uint32_t* row, std::int64_t x1, std::int64_t x2, std::uint32_t color) {
+  x1 = std::max<std::int64_t>(x1, 0);
+  x2 = std::min<std::int64_t>(x2, surface.width - 1);
   if (x1 > x2) return;
   Fill(row + static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1) + 1, color);
 }
@@ -110,14 +114,18 @@ struct EllipseRows {
     if (from > to) return;
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
-    const auto row = [&](std::int64_t y) {
-      std::uint32_t* const p = Row(surface, y);
-      Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
-      if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
-      if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
-    };
-    if (below) row(y1);
-    if (above) row(y2);
+    if (below) DrawRow(Row(surface, y1), from, to, leftRunEnd, rightRunStart);
+    if (above) DrawRow(Row(surface, y2), from, to, leftRunEnd, rightRunStart);
+  }
+
+  // Its bounds as values, not a closure's references: WebAssembly would keep
+  // those in memory. Inlined in both places: g++ does so by itself, clang for
+  // WebAssembly would call it.
+  [[gnu::always_inline]] void DrawRow(std::uint32_t* p, std::int64_t from, std::int64_t to, std::int64_t leftRunEnd,
+                                      std::int64_t rightRunStart) const {
+    Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
+    if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
+    if (rightRunStart <= to) Fill(p + rightRunStart, static_cast<std::size_t>(to - rightRunStart) + 1, pen);
   }
 };
 
@@ -332,15 +340,15 @@ struct RowWalker {
     std::uint32_t* const from = p + at + fill + (back & -more);
     std::uint32_t* const to = from + q + more;  // past the run
     if (q < 4) {  // 2 .. 4 pixels
-      const Pair pair{{color, color}};
+      const Pair pair{color, color};
       Put(from, pair);
       Put(to - 2, pair);
     } else if (q < 8) {  // 4 .. 8
-      const Quad quad{{color, color, color, color}};
+      const Quad quad{color, color, color, color};
       Put(from, quad);
       Put(to - 4, quad);
     } else if (q < 16) {  // 8 .. 16
-      const Quad quad{{color, color, color, color}};
+      const Quad quad{color, color, color, color};
       Put(from, quad);
       Put(from + 4, quad);
       Put(to - 8, quad);
@@ -352,6 +360,85 @@ struct RowWalker {
   }
 };
 
+// Where the visible part of a line starts and how it goes on.
+struct LineStart {
+  VisibleRun run;
+  std::uint32_t* first;  // its first pixel
+  bool xMajor;
+  int su;  // the directions along the major and the minor axis
+  int sv;
+};
+
+// The line from (x0, y0) on by (dx, dy), not both 0, clipped, and the start
+// of its error term, worked out in S and U, a signed and an unsigned type in
+// which that is exact: Int128 and UInt128 for any int64 end points, int64
+// and uint64 for the lines that Line() finds short enough. False if no pixel
+// of it is visible.
+template <class S, class U>
+bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) {
+  // Major axis u, minor axis v.
+  const bool xMajor = Abs(dx) >= Abs(dy);
+  const S u0 = xMajor ? x0 : y0;
+  const S v0 = xMajor ? y0 : x0;
+  const S du = xMajor ? dx : dy;
+  const S dv = xMajor ? dy : dx;
+  const S uSize = xMajor ? surface.width : surface.height;
+  const S vSize = xMajor ? surface.height : surface.width;
+  const U n = Abs(du);  // 1 .. 2^64 - 1
+  const U m = Abs(dv);  // 0 .. n
+  const int su = du > 0 ? 1 : -1;
+  const int sv = dv > 0 ? 1 : (dv < 0 ? -1 : 0);
+
+  // The minor offset of pixel i is r(i) = floor((m i + half) / n): m i / n
+  // rounded, a tie going to the smaller coordinate, which is down for a
+  // growing v and up for a shrinking one. r(0) = 0, r(n - 1) <= m.
+  const U half = sv >= 0 ? (n - 1) / 2 : n / 2;
+  // The first i with r(i) >= k, for 1 <= k <= m.
+  const auto firstReaching = [&](S k) {
+    const U need = Times(static_cast<U>(k), n) - half;  // k <= m <= n < 2^64
+    return static_cast<S>((need + m - 1) / m);
+  };
+
+  // Visible along the major axis: 0 <= u0 + su i < uSize, with 0 <= i < n.
+  S iFirst = 0;
+  S iLast = static_cast<S>(n) - 1;
+  if (su > 0) {
+    iFirst = std::max(iFirst, -u0);
+    iLast = std::min(iLast, uSize - 1 - u0);
+  } else {
+    iFirst = std::max(iFirst, u0 - (uSize - 1));
+    iLast = std::min(iLast, u0);
+  }
+  if (iFirst > iLast) return false;
+  // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
+  const S kLo = sv >= 0 ? -v0 : v0 - (vSize - 1);
+  const S kHi = sv >= 0 ? vSize - 1 - v0 : v0;
+  const S mMax = static_cast<S>(m);
+  if (kHi < 0 || kLo > mMax) return false;
+  if (kLo > 0) iFirst = std::max(iFirst, firstReaching(kLo));
+  if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
+  if (iFirst > iLast) return false;
+
+  const U error = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
+  const bool narrow = Fits64(error);                        // then 64-bit division gives the same
+  const std::uint64_t n64 = static_cast<std::uint64_t>(n);
+  const std::uint64_t error64 = static_cast<std::uint64_t>(error);
+  const std::uint64_t rest = narrow ? error64 % n64 : static_cast<std::uint64_t>(error % n);
+  const S offset = narrow ? static_cast<S>(error64 / n64) : static_cast<S>(error / n);
+  const S u = u0 + su * iFirst;
+  const S v = v0 + sv * offset;
+  const S x = xMajor ? u : v;
+  const S y = xMajor ? v : u;
+  // From here on every value fits in 64 bits: the pixels lie on the surface
+  // and the error term below n.
+  start = {{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest},
+           Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x),
+           xMajor,
+           su,
+           sv};
+  return true;
+}
+
 }  // namespace
 
 void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
@@ -360,79 +447,36 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   const Int128 dx = static_cast<Int128>(x1) - x0;
   const Int128 dy = static_cast<Int128>(y1) - y0;
   if (dx == 0 && dy == 0) return;
-
-  // Major axis u, minor axis v.
-  const bool xMajor = Abs(dx) >= Abs(dy);
-  const Int128 u0 = xMajor ? x0 : y0;
-  const Int128 v0 = xMajor ? y0 : x0;
-  const Int128 du = xMajor ? dx : dy;
-  const Int128 dv = xMajor ? dy : dx;
-  const Int128 uSize = xMajor ? surface.width : surface.height;
-  const Int128 vSize = xMajor ? surface.height : surface.width;
-  const UInt128 n = Abs(du);  // 1 .. 2^64 - 1
-  const UInt128 m = Abs(dv);  // 0 .. n
-  const int su = du > 0 ? 1 : -1;
-  const int sv = dv > 0 ? 1 : (dv < 0 ? -1 : 0);
-
-  // The minor offset of pixel i is r(i) = floor((m i + half) / n): m i / n
-  // rounded, a tie going to the smaller coordinate, which is down for a
-  // growing v and up for a shrinking one. r(0) = 0, r(n - 1) <= m.
-  const UInt128 half = sv >= 0 ? (n - 1) / 2 : n / 2;
-  // The first i with r(i) >= k, for 1 <= k <= m.
-  const auto firstReaching = [&](Int128 k) {
-    const UInt128 need = static_cast<UInt128>(k) * n - half;
-    return static_cast<Int128>((need + m - 1) / m);
-  };
-
-  // Visible along the major axis: 0 <= u0 + su i < uSize, with 0 <= i < n.
-  Int128 iFirst = 0;
-  Int128 iLast = static_cast<Int128>(n) - 1;
-  if (su > 0) {
-    iFirst = std::max(iFirst, -u0);
-    iLast = std::min(iLast, uSize - 1 - u0);
-  } else {
-    iFirst = std::max(iFirst, u0 - (uSize - 1));
-    iLast = std::min(iLast, u0);
-  }
-  if (iFirst > iLast) return;
-  // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
-  const Int128 kLo = sv >= 0 ? -v0 : v0 - (vSize - 1);
-  const Int128 kHi = sv >= 0 ? vSize - 1 - v0 : v0;
-  const Int128 mMax = static_cast<Int128>(m);
-  if (kHi < 0 || kLo > mMax) return;
-  if (kLo > 0) iFirst = std::max(iFirst, firstReaching(kLo));
-  if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
-  if (iFirst > iLast) return;
-
-  const UInt128 start = m * static_cast<UInt128>(iFirst) + half;
-  const bool narrow = (start >> 64) == 0;  // then 64-bit division gives the same
-  const std::uint64_t n64 = static_cast<std::uint64_t>(n);
-  const std::uint64_t start64 = static_cast<std::uint64_t>(start);
-  const std::uint64_t rest = narrow ? start64 % n64 : static_cast<std::uint64_t>(start % n);
-  const Int128 offset = narrow ? static_cast<Int128>(start64 / n64) : static_cast<Int128>(start / n);
-  const Int128 u = u0 + su * iFirst;
-  const Int128 v = v0 + sv * offset;
-  const Int128 x = xMajor ? u : v;
-  const Int128 y = xMajor ? v : u;
-  // From here on every value fits in 64 bits: the pixels lie on the surface
-  // and the error term below n.
-  const VisibleRun run{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest};
-  const std::ptrdiff_t width = surface.width;
-  std::uint32_t* const first = Row(surface, y) + static_cast<std::ptrdiff_t>(x);
+  // 128-bit products and quotients are library calls on some targets
+  // (WebAssembly). With n = max(|dx|, |dy|) < 2^32 and |x0|, |y0| <= 2^62
+  // everything ClipLine computes fits in 64 bits: the products k n and
+  // m i (k <= m <= n, i < n) and the sums on them stay below m (n + 1) < 2^64,
+  // and the signed values (u0 + i, the bounds of i and of r(i)) stay within
+  // 2^62 + 2^32. That covers every line the program itself draws.
+  constexpr std::uint64_t kShort = std::uint64_t{1} << 32;
+  constexpr std::uint64_t kNear = std::uint64_t{1} << 62;
+  LineStart start{};
+  const bool visible = Abs(dx) < kShort && Abs(dy) < kShort && Abs(x0) <= kNear && Abs(y0) <= kNear
+                           ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, static_cast<std::int64_t>(dx),
+                                                                   static_cast<std::int64_t>(dy), start)
+                           : ClipLine<Int128, UInt128>(surface, x0, y0, dx, dy, start);
+  if (!visible) return;
   // Runs of two pixels or more, one fill or store loop each, cost less than
   // deciding the step at every pixel. Near the diagonal the runs are
   // diagonal: the pixels where the minor axis does not step are then the rare
   // ones, and they follow the same rule as the steps of a flatter line, on
   // the error term n - 1 - rest and m' = n - m.
-  const std::ptrdiff_t majorStride = xMajor ? su : su * width;
-  const std::ptrdiff_t minorStride = xMajor ? sv * width : sv;
+  const VisibleRun& run = start.run;
+  const std::ptrdiff_t width = surface.width;
+  const std::ptrdiff_t majorStride = start.xMajor ? start.su : start.su * width;
+  const std::ptrdiff_t minorStride = start.xMajor ? start.sv * width : start.sv;
   if (run.m > run.n / 2) {
     Runs({run.count, run.n, run.n - run.m, run.n - 1 - run.rest},
-         StridedWalker{first, majorStride + minorStride, -minorStride, color});
-  } else if (xMajor) {
-    Runs(run, RowWalker{first, su, minorStride, color});
+         StridedWalker{start.first, majorStride + minorStride, -minorStride, color});
+  } else if (start.xMajor) {
+    Runs(run, RowWalker{start.first, start.su, minorStride, color});
   } else {
-    Runs(run, StridedWalker{first, majorStride, minorStride, color});
+    Runs(run, StridedWalker{start.first, majorStride, minorStride, color});
   }
 }
 

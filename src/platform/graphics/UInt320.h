@@ -37,7 +37,9 @@ class UInt320 {
     UInt320 product;
     for (std::size_t i = 0; i < kLimbs; ++i) {
       if (x.limbs_[i] == 0) continue;
-      // (2^64-1)^2 plus two limbs still fits in 128 bits.
+      // (2^64-1)^2 plus two limbs still fits in 128 bits. The plain product,
+      // a library call in WebAssembly, keeps this loop small there: the step
+      // conditions' factors stay below 2^128 and never come here.
       UInt128 carry = 0;
       for (std::size_t j = 0; i + j < kLimbs; ++j) {
         carry += static_cast<UInt128>(x.limbs_[i]) * y.limbs_[j] + product.limbs_[i + j];
@@ -65,9 +67,10 @@ class UInt320 {
   // The product of two 128-bit values, the usual case: four partial
   // products instead of the general loop.
   static constexpr UInt320 Product(UInt128 x, UInt128 y) {
-    const UInt128 x0 = static_cast<std::uint64_t>(x), x1 = x >> 64;
-    const UInt128 y0 = static_cast<std::uint64_t>(y), y1 = y >> 64;
-    const UInt128 low = x0 * y0, cross1 = x0 * y1, cross2 = x1 * y0, high = x1 * y1;
+    const auto x0 = static_cast<std::uint64_t>(x), x1 = static_cast<std::uint64_t>(x >> 64);
+    const auto y0 = static_cast<std::uint64_t>(y), y1 = static_cast<std::uint64_t>(y >> 64);
+    const UInt128 low = WideProduct(x0, y0), cross1 = WideProduct(x0, y1), cross2 = WideProduct(x1, y0),
+                  high = WideProduct(x1, y1);
     const UInt128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
     // The top half of a product below 2^256: no carry out of it.
     const UInt128 top = high + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
