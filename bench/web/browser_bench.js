@@ -20,7 +20,6 @@ const session = require(path.join(__dirname, "..", "..", "tests", "web", "browse
 const args = session.options(["modules", "server", "workdir"]);
 args.browser = "chromium";
 const smoke = Boolean(args.smoke);
-const timeScale = Number(process.env.ZEICHNEN_TIME_SCALE || 1);
 const paintSamples = smoke ? 1 : Number(args["paint-samples"] || 21);
 
 const kCanvasGoal = 0.5;
@@ -88,11 +87,10 @@ function watch(page) {
 
 // A bounded wait on a condition in the page, which names it when time runs out.
 async function waitInPage(page, condition, what) {
-  const seconds = 30 * timeScale;
   try {
-    await page.waitForFunction(condition, {timeout: seconds * 1000});
+    await page.waitForFunction(condition, {timeout: session.scaled(30000)});
   } catch (error) {
-    throw new Error(`${page.url()}: timed out after ${seconds} s waiting for ${what} (${error.message})`);
+    throw new Error(`${page.url()}: timed out after ${session.seconds(30000)} waiting for ${what} (${error.message})`);
   }
 }
 
@@ -109,7 +107,7 @@ async function canvasRows(browser) {
   return withServer(args.page, async (url) => {
     const page = await browser.newPage();
     const problems = watch(page);
-    await page.goto(`${url}canvas.html`, {waitUntil: "load", timeout: 30000 * timeScale});
+    await page.goto(`${url}canvas.html`, {waitUntil: "load", timeout: session.scaled(30000)});
     await waitInPage(page, () => globalThis.benchReady === true, "the canvas module to be ready");
     const count = await page.evaluate(() => globalThis.benchRowCount());
     const samples = smoke ? 1 : 15;
@@ -202,7 +200,7 @@ async function visit(browser, url, serviceWorker) {
     const page = await context.newPage();
     const problems = watch(page);
     await page.evaluateOnNewDocument(surfaceObserver);
-    await page.goto(url, {waitUntil: "load", timeout: 30000 * timeScale});
+    await page.goto(url, {waitUntil: "load", timeout: session.scaled(30000)});
     const first = await paintTimes(page);
     if (serviceWorker) {
       await waitInPage(page, async () => {
@@ -210,7 +208,7 @@ async function visit(browser, url, serviceWorker) {
         return registration !== undefined && registration.active !== null;
       }, "the site's service worker to be active");
     }
-    await page.reload({waitUntil: "load", timeout: 30000 * timeScale});
+    await page.reload({waitUntil: "load", timeout: session.scaled(30000)});
     const again = await paintTimes(page);
     if (serviceWorker) {
       const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);

@@ -7,6 +7,28 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const path = require("path");
 
+// Every bound below is for a quiet machine; ZEICHNEN_TIME_SCALE, which
+// scripts/test.sh raises on a small or loaded one, multiplies it. A wait
+// still ends as soon as its condition holds.
+const timeScale = (() => {
+  const text = process.env.ZEICHNEN_TIME_SCALE;
+  if (text === undefined || text === "") return 1;
+  const value = Number(text);
+  // A mistyped factor must not quietly become 1.
+  if (!(value > 0) || !Number.isFinite(value)) throw new Error(`ZEICHNEN_TIME_SCALE=${text} is no positive number`);
+  return value;
+})();
+
+// Milliseconds for a quiet machine, as they are on this one.
+function scaled(ms) {
+  return Math.ceil(ms * timeScale);
+}
+
+// The same as a reader's text.
+function seconds(ms) {
+  return `${+(scaled(ms) / 1000).toFixed(2)} s`;
+}
+
 function options(required) {
   const args = {};
   const argv = process.argv.slice(2);
@@ -40,7 +62,7 @@ function startServer(script, site, port) {
                                     {stdio: ["ignore", "pipe", "pipe"]});
   server.stderr.on("data", () => {});  // its request log
   const address = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error("the server did not start within 10 s")), 10000);
+    const timer = setTimeout(() => reject(new Error(`the server did not start within ${seconds(10000)}`)), scaled(10000));
     let out = "";
     server.stdout.on("data", (chunk) => {
       out += chunk;
@@ -98,6 +120,8 @@ async function launch(puppeteer, args) {
   if (args.browser === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
+      timeout: scaled(30000),
+      protocolTimeout: scaled(180000),
       executablePath: onPath("firefox-esr"),
       headless: true,
       userDataDir,
@@ -115,7 +139,8 @@ async function launch(puppeteer, args) {
                  "--disable-component-update", "--disable-sync"];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-  return puppeteer.launch({executablePath: onPath("chromium"), headless: true, userDataDir, args: flags});
+  return puppeteer.launch({executablePath: onPath("chromium"), headless: true, userDataDir, args: flags,
+                          timeout: scaled(30000), protocolTimeout: scaled(180000)});
 }
 
 // Every console error, uncaught exception, failed request and policy
@@ -174,4 +199,4 @@ async function inBrowser(args, body) {
   }
 }
 
-module.exports = {options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations, inBrowser};
+module.exports = {scaled, seconds, options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations, inBrowser};

@@ -14,7 +14,7 @@
 const childProcess = require("child_process");
 const zlib = require("zlib");
 
-const {options, check, runMain, inBrowser} = require("./browser_session");
+const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
@@ -38,9 +38,9 @@ const FIGURES = [
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Waits until what() gives a value that good() accepts, at most ms; gives the last value.
+// Waits until what() gives a value that good() accepts, at most ms (scaled); gives the last value.
 async function waitFor(what, good, ms = 5000) {
-  const deadline = Date.now() + ms;
+  const deadline = Date.now() + scaled(ms);
   for (;;) {
     const value = await what();
     if (good(value) || Date.now() > deadline) return value;
@@ -257,8 +257,8 @@ async function expectMessage(page, text, key, behind) {
 
 async function scenario(page, args, url, stopServer) {
   const scale = Number(args.scale);
-  await page.goto(url, {waitUntil: "load", timeout: 30000});
-  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
+  await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
   check((await page.title()) === "Zeichenfläche", `the title "${await page.title()}"`);
 
   // Every control by its role and name; the surface a picture of the layout's size.
@@ -332,18 +332,18 @@ async function scenario(page, args, url, stopServer) {
   check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);
 
   // A reload starts afresh.
-  await page.reload({waitUntil: "load", timeout: 30000});
-  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  await page.reload({waitUntil: "load", timeout: scaled(30000)});
+  await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
   await expectSurface(page, args, [], "after a reload");
   const x = await (await control(page, "textbox", "x:")).evaluate((e) => e.value);
   check(x === "edtX", `after a reload "x:" reads "${x}"`);
 
   // Offline: the server stopped, the page reloaded from the service worker's
   // cache draws as before.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: scaled(20000)});
   await stopServer();
-  await page.reload({waitUntil: "load", timeout: 30000});
-  await page.waitForSelector('canvas[role="img"]', {timeout: 20000});
+  await page.reload({waitUntil: "load", timeout: scaled(30000)});
+  await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
   for (const [kind, fields] of FIGURES) await draw(page, kind, fields);
   await expectSurface(page, args, shown, "offline, the four figures");
   if (args.screenshot) {

@@ -8,7 +8,7 @@
 //                             --modules NODE_MODULES_DIR --workdir DIR
 "use strict";
 
-const {options, check, runMain, inBrowser} = require("./browser_session");
+const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,7 +26,7 @@ async function state(page) {
 }
 
 async function until(page, good) {
-  const deadline = Date.now() + 5000;
+  const deadline = Date.now() + scaled(5000);
   for (;;) {
     const now = await state(page);
     if (good(now) || Date.now() > deadline) return now;
@@ -37,8 +37,8 @@ async function until(page, good) {
 async function main() {
   const args = options(["browser", "site", "server", "modules", "workdir"]);
   await inBrowser(args, async (page, url) => {
-    await page.goto(url, {waitUntil: "load", timeout: 30000});
-    await page.waitForSelector("main button", {timeout: 20000});
+    await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
+    await page.waitForSelector("main button", {timeout: scaled(20000)});
     let caption = "melden";
     for (const click of [1, 2]) {
       await page.click("main button");

@@ -18,7 +18,8 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-const {options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations} = require("./browser_session");
+const {scaled, seconds, options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations} =
+  require("./browser_session");
 
 // True when nothing answers at the address any more.
 function refused(address) {
@@ -28,7 +29,7 @@ function refused(address) {
       resolve(false);
     });
     request.on("error", () => resolve(true));
-    request.setTimeout(5000, () => request.destroy());
+    request.setTimeout(scaled(5000), () => request.destroy());
   });
 }
 
@@ -52,9 +53,9 @@ const kProbeSteps = "thrown, resumed 7, caught again: thrown";
 
 async function probeSteps(page) {
   try {
-    await page.waitForFunction(() => document.documentElement.hasAttribute("data-probe"), {timeout: 20000});
+    await page.waitForFunction(() => document.documentElement.hasAttribute("data-probe"), {timeout: scaled(20000)});
   } catch {
-    return "nothing within 20 s";
+    return `nothing within ${seconds(20000)}`;
   }
   return page.evaluate(() => document.documentElement.getAttribute("data-probe"));
 }
@@ -63,7 +64,7 @@ async function probeSteps(page) {
 async function programShown(page) {
   try {
     await page.waitForFunction(() => document.querySelector('main canvas[role="img"][aria-label="Zeichenfläche"]'),
-                               {timeout: 20000});
+                               {timeout: scaled(20000)});
     return page.evaluate(() => document.querySelector("main h1") === null);
   } catch {
     return false;
@@ -97,7 +98,7 @@ async function main() {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
     });
 
-    const response = await page.goto(url, {waitUntil: "load", timeout: 30000});
+    const response = await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
     check(response.status() === 200, `the page answers 200 (${response.status()})`);
     const policy = response.headers()["content-security-policy"] || "";
     check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy header: ${policy}`);
@@ -147,7 +148,7 @@ async function main() {
     }
 
     // The service worker controls the page and holds every file it lists.
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: scaled(20000)});
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
       const entries = [];
@@ -169,7 +170,7 @@ async function main() {
     await stopServer(server);
     check(await refused(url), "the server is stopped");
     problems.length = 0;
-    const again = await page.reload({waitUntil: "load", timeout: 30000});
+    const again = await page.reload({waitUntil: "load", timeout: scaled(30000)});
     // puppeteer's WebDriver BiDi side (Firefox) does not tell where a response came from.
     const fromWorker = args.browser === "firefox" || (again !== null && again.fromServiceWorker());
     check(again !== null && again.ok() && fromWorker,
@@ -183,7 +184,7 @@ async function main() {
     } else {
       check(await programShown(page), "offline, the program's form is shown");
     }
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: scaled(20000)});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
     const seenOffline = await violations(page);
     check(seenOffline.length === 0, `no policy violations offline ${JSON.stringify(seenOffline)}`);
@@ -197,19 +198,19 @@ async function main() {
     ({server, address} = startServer(args.server, site, new URL(url).port));
     await address;
     problems.length = 0;
-    await page.reload({waitUntil: "load", timeout: 30000});
+    await page.reload({waitUntil: "load", timeout: scaled(30000)});
     let names = [];
     try {
       await page.waitForFunction(async (name) => {
         const names = await caches.keys();
         return names.length === 1 && names[0] === name && navigator.serviceWorker.controller !== null;
-      }, {timeout: 20000, polling: 200}, newCache);
+      }, {timeout: scaled(20000), polling: 200}, newCache);
     } catch {
       // said below
     }
     names = await page.evaluate(() => caches.keys());
     check(names.length === 1 && names[0] === newCache, `after the next build the caches are ${names}`);
-    await page.reload({waitUntil: "load", timeout: 30000});
+    await page.reload({waitUntil: "load", timeout: scaled(30000)});
     const css = await page.evaluate(() => fetch("shell.css").then((answer) => answer.text()));
     check(css.includes("the next build"), "the page gets the next build's files");
     if (args.probe) {

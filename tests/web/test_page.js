@@ -12,9 +12,7 @@
 
 const fs = require("fs");
 const path = require("path");
-const {options, startServer, stopServer, openBrowser} = require("./browser_session");
-
-const scale = Number(process.env.ZEICHNEN_TIME_SCALE || "1");
+const {scaled, seconds, options, startServer, stopServer, openBrowser} = require("./browser_session");
 
 // The page: the form's place and the program, nothing inline (the server
 // sends the site's policy).
@@ -111,13 +109,14 @@ async function main() {
         onAbort: (what) => globalThis.zeichnenTestAborted(String(what)),
       };
     }, programArguments, environment);
-    await page.goto(url, {waitUntil: "load", timeout: 30000 * scale});
+    await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
 
     // A message that nobody answers holds its handler, and the test with it,
     // for good: name it and end.
     const openSince = new Map();
+    let watchTimer;
     const watchdog = new Promise((resolve) => {
-      const limit = 30000 * scale;
+      const limit = scaled(30000);
       const timer = setInterval(async () => {
         let open;
         try {
@@ -131,27 +130,30 @@ async function main() {
           if (!openSince.has(text)) openSince.set(text, now);
           if (now - openSince.get(text) > limit) {
             clearInterval(timer);
-            resolve(`the message "${text}" was still open after ${limit / 1000} s: nothing answered it`);
+            resolve(`the message "${text}" was still open after ${seconds(30000)}: nothing answered it`);
           }
         }
         for (const text of openSince.keys())
           if (!open.includes(text)) openSince.delete(text);
       }, 500);
-      finished.then(() => clearInterval(timer));
+      watchTimer = timer;
     });
     // The whole run is bounded too, below ctest's limit, naming the test it was in.
-    let running = "before the first test";
+    // Known only when the program prints its tests as they start (not with --gtest_brief).
+    let running = null;
     page.on("console", (message) => {
       const match = /^\[ RUN +\] (.*)/.exec(message.text());
       if (match) running = match[1];
     });
-    const limit = Number(args.limit || 240) * scale;
+    const limit = Number(args.limit || 240) * 1000;
     let limitTimer;
     const bound = new Promise((resolve) => {
-      limitTimer = setTimeout(() => resolve(`the program had not ended after ${limit} s, in ${running}`), limit * 1000);
+      limitTimer = setTimeout(() => resolve(`the program had not ended after ${seconds(limit)}${running ? `, in ${running}` : ""}`), scaled(limit));
     });
     const outcome = await Promise.race([finished, watchdog, bound]);
+    // Whichever came first, the others' timers must not keep node running.
     clearTimeout(limitTimer);
+    clearInterval(watchTimer);
     if (typeof outcome === "number") {
       result = outcome;
     } else {
