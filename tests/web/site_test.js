@@ -209,7 +209,9 @@ async function main() {
       // said below
     }
     names = await page.evaluate(() => caches.keys());
-    check(names.length === 1 && names[0] === newCache, `after the next build the caches are ${names}`);
+    check(names.length === 1 && names[0] === newCache,
+          `within ${seconds(20000)} of the reload after the next build, only the cache ${newCache} and a controlling ` +
+          `service worker; the caches are ${names}`);
     await page.reload({waitUntil: "load", timeout: scaled(30000)});
     const css = await page.evaluate(() => fetch("shell.css").then((answer) => answer.text()));
     check(css.includes("the next build"), "the page gets the next build's files");
