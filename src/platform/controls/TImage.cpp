@@ -22,7 +22,7 @@ int TImage::Height() const { return DevicePixels(impl().bounds.height, impl().co
 void TImage::showBitmap() {
   native::Control& view = impl().control();
   view.ShowBitmap(bitmap_.get());
-  bitmap_->Canvas().OnChange = [&view] { view.BitmapChanged(); };
+  bitmap_->Canvas().OnChange = [&view](const TRows& rows) { view.BitmapChanged(rows); };
 }
 
 void TImage::SetAccessibleName(const std::string& name) { impl().control().SetText(name); }

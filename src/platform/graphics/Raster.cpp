@@ -90,6 +90,7 @@ struct EllipseRows {
   std::int64_t right;
   std::uint32_t pen;
   std::uint32_t brush;
+  TRows drawn = {};  // the rows set so far
 
   // The rows y1 below and y2 above the middle that share one row of the
   // quadrant (the same row once where they meet): its run first .. last
@@ -99,7 +100,7 @@ struct EllipseRows {
   // at the tips, so setting their pixels twice costs less than cutting the
   // row into pieces. Both rows take the same columns, clipped once. Every
   // pixel named here lies in the box, so int64 holds them all.
-  void Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
+  void Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
     if (!below && !above) return;
@@ -118,6 +119,8 @@ struct EllipseRows {
     };
     if (below) row(y1);
     if (above) row(y2);
+    // y2 <= y1: the upper row comes first. Both lie on the surface, so int holds them.
+    drawn = drawn.Union({static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1});
   }
 };
 
@@ -125,9 +128,9 @@ struct EllipseRows {
 // Zingl's loop itself: a few additions for each pixel of the quadrant, which
 // costs less than finding each row afresh and stays bounded by the
 // surface's size. a, b >= 2 and at most kMaxSize64.
-void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
-                   std::uint32_t pen, std::uint32_t brush) {
-  const EllipseRows rows{surface, left, left + a, pen, brush};
+TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
+                    std::uint32_t pen, std::uint32_t brush) {
+  EllipseRows rows{surface, left, left + a, pen, brush};
   const std::int64_t lower = top + (b + 1) / 2;  // row of j = 0 below
   const std::int64_t upper = lower - (b & 1);    // and above
   // False once neither row j nor any later one is visible.
@@ -140,7 +143,7 @@ void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, 
   std::int64_t row = 0;
   do {  // one row of the quadrant a turn: its states (first, j) .. (last, j)
     row = j;
-    if (!visible(row)) return;
+    if (!visible(row)) return rows.drawn;
     const std::int64_t first = i;
     std::int64_t last = i;
     bool yStep = false;
@@ -164,18 +167,19 @@ void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, 
   // The tip of a flat ellipse, in the rows after the last one walked; the
   // walk's own last row already ends in column i - 1.
   for (j = row + 1; 2 * j + b1 < b; ++j) {
-    if (!visible(j)) return;
+    if (!visible(j)) return rows.drawn;
     rows.Draw(lower + j, upper - j, i - 1, i - 1);
   }
+  return rows.drawn;
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
 // columns and b + 1 rows; a, b >= 2.
 template <class W>
-void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
-                    std::uint32_t pen, std::uint32_t brush) {
+TRows EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
+                     std::uint32_t pen, std::uint32_t brush) {
   const QuadrantPath<W> path(a, b);
-  const EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
+  EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
   const Int128 lower = static_cast<Int128>(top) + (static_cast<Int128>(b) + 1) / 2;  // row of j = 0 below
   const Int128 upper = lower - static_cast<Int128>(b & 1);                           // and above
   const Int128 height = surface.height;
@@ -209,6 +213,7 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
                 static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last));
     }
   }
+  return rows.drawn;
 }
 
 // The visible part of a line after clipping: `count` pixels, one step
@@ -354,12 +359,12 @@ struct RowWalker {
 
 }  // namespace
 
-void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-          std::uint32_t color) {
-  if (surface.width <= 0 || surface.height <= 0) return;
+TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::uint32_t color) {
+  if (surface.width <= 0 || surface.height <= 0) return {};
   const Int128 dx = static_cast<Int128>(x1) - x0;
   const Int128 dy = static_cast<Int128>(y1) - y0;
-  if (dx == 0 && dy == 0) return;
+  if (dx == 0 && dy == 0) return {};
 
   // Major axis u, minor axis v.
   const bool xMajor = Abs(dx) >= Abs(dy);
@@ -394,15 +399,15 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
     iFirst = std::max(iFirst, u0 - (uSize - 1));
     iLast = std::min(iLast, u0);
   }
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return {};
   // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
   const Int128 kLo = sv >= 0 ? -v0 : v0 - (vSize - 1);
   const Int128 kHi = sv >= 0 ? vSize - 1 - v0 : v0;
   const Int128 mMax = static_cast<Int128>(m);
-  if (kHi < 0 || kLo > mMax) return;
+  if (kHi < 0 || kLo > mMax) return {};
   if (kLo > 0) iFirst = std::max(iFirst, firstReaching(kLo));
   if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
-  if (iFirst > iLast) return;
+  if (iFirst > iLast) return {};
 
   const UInt128 start = m * static_cast<UInt128>(iFirst) + half;
   const bool narrow = (start >> 64) == 0;  // then 64-bit division gives the same
@@ -434,32 +439,41 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   } else {
     Runs(run, StridedWalker{first, majorStride, minorStride, color});
   }
+  // The rows from the first visible pixel's to the last one's: along y one a
+  // pixel, or along x the minor steps between them, r(iLast) - r(iFirst).
+  std::uint64_t across = run.count - 1;
+  if (xMajor) {
+    const UInt128 reach = static_cast<UInt128>(run.m) * across + run.rest;
+    across = (reach >> 64) == 0 ? static_cast<std::uint64_t>(reach) / n64 : static_cast<std::uint64_t>(reach / n);
+  }
+  const int step = xMajor ? sv : su;
+  const int from = static_cast<int>(y);
+  const int to = from + step * static_cast<int>(across);  // on the surface too
+  return {std::min(from, to), std::max(from, to) + 1};
 }
 
-void FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-              std::uint32_t color) {
+TRows FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+               std::uint32_t color) {
   const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
   const std::int64_t right = std::min<std::int64_t>(std::max(x1, x2), surface.width);
   const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
   const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), surface.height);
-  if (left >= right) return;  // right - 1 could leave int64 otherwise
+  if (left >= right || top >= bottom) return {};  // right - 1 could leave int64 otherwise
   for (std::int64_t y = top; y < bottom; ++y) Span(surface, Row(surface, y), left, right - 1, color);
+  return {static_cast<int>(top), static_cast<int>(bottom)};
 }
 
-void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-             std::uint32_t pen, std::uint32_t brush) {
+TRows Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              std::uint32_t pen, std::uint32_t brush) {
   const std::int64_t left = std::min(x1, x2);
   const std::int64_t right = std::max(x1, x2);
   const std::int64_t top = std::min(y1, y2);
   const std::int64_t bottom = std::max(y1, y2);
   const std::uint64_t w = static_cast<std::uint64_t>(right) - static_cast<std::uint64_t>(left);
   const std::uint64_t h = static_cast<std::uint64_t>(bottom) - static_cast<std::uint64_t>(top);
-  if (w == 0 || h == 0 || (w == 1 && h == 1)) return;
-  if (w <= 2 || h <= 2) {
-    FillRect(surface, left, top, right, bottom, pen);
-    return;
-  }
-  if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return;
+  if (w == 0 || h == 0 || (w == 1 && h == 1)) return {};
+  if (w <= 2 || h <= 2) return FillRect(surface, left, top, right, bottom, pen);
+  if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return {};
   const std::uint64_t a = w - 1;
   const std::uint64_t b = h - 1;
   // Walking costs a + b steps at most: fine while that is a few times what
@@ -467,14 +481,11 @@ void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int6
   const std::uint64_t walkable =
       4 * (static_cast<std::uint64_t>(surface.width) + static_cast<std::uint64_t>(surface.height));
   if (a <= kMaxSize64 && b <= kMaxSize64 && a + b <= walkable) {
-    WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
-  } else if (a <= kMaxSize64 && b <= kMaxSize64) {
-    EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
-  } else if (a <= kMaxSize128 && b <= kMaxSize128) {
-    EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
-  } else {
-    EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);
+    return WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
   }
+  if (a <= kMaxSize64 && b <= kMaxSize64) return EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
+  if (a <= kMaxSize128 && b <= kMaxSize128) return EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
+  return EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);
 }
 
 }  // namespace raster
