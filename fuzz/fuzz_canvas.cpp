@@ -221,7 +221,7 @@ UNCOVERED void Draw(Scene& scene, const Op& op) {
   // Exactly the rows the operation set pixels in, as the copy on the sentinel shows them.
   const TRows set = painted.RowsNotOf(sentinel);
   if (const TRows reported = scene.rows.Empty() ? TRows{} : scene.rows; scene.changes == 1 && reported != set) {
-    Fail(scene, "OnChange reported the rows " + RowsText(reported) + ", the operation set pixels in " + RowsText(set));
+    Fail(scene, "OnChange reported " + RowsText(reported) + ", the operation set pixels in " + RowsText(set));
   }
 
   const TPoint penAfter = canvas.PenPos();

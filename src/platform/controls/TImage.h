@@ -27,7 +27,8 @@ class TImage : public TControl {
   ~TImage() override;
 
   TCanvas& Canvas();
-  // The control's size in device pixels: the size the bitmap has or will get.
+  // The size the bitmap has, or until it is made the control's size in
+  // device pixels, which it will get.
   int Width() const;
   int Height() const;
   // Null until the canvas is first used.
