@@ -90,7 +90,6 @@ struct EllipseRows {
   std::int64_t right;
   std::uint32_t pen;
   std::uint32_t brush;
-  TRows drawn = {};  // the rows set so far
 
   // The rows y1 below and y2 above the middle that share one row of the
   // quadrant (the same row once where they meet): its run first .. last
@@ -99,16 +98,17 @@ struct EllipseRows {
   // and the pen's runs over its ends: they are short except in the few rows
   // at the tips, so setting their pixels twice costs less than cutting the
   // row into pieces. Both rows take the same columns, clipped once. Every
-  // pixel named here lies in the box, so int64 holds them all.
-  void Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) {
+  // pixel named here lies in the box, so int64 holds them all. Gives the
+  // rows set.
+  TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
-    if (!below && !above) return;
+    if (!below && !above) return {};
     // first <= last <= a / 2: the left run ends left of the right run's outer
     // end and the right run starts right of the left run's outer end.
     const std::int64_t from = std::max<std::int64_t>(left + first, 0);
     const std::int64_t to = std::min<std::int64_t>(right - first, surface.width - 1);
-    if (from > to) return;
+    if (from > to) return {};
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
     const auto row = [&](std::int64_t y) {
@@ -120,7 +120,7 @@ struct EllipseRows {
     if (below) row(y1);
     if (above) row(y2);
     // y2 <= y1: the upper row comes first. Both lie on the surface, so int holds them.
-    drawn = drawn.Union({static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1});
+    return {static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1};
   }
 };
 
@@ -130,11 +130,23 @@ struct EllipseRows {
 // surface's size. a, b >= 2 and at most kMaxSize64.
 TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
                     std::uint32_t pen, std::uint32_t brush) {
-  EllipseRows rows{surface, left, left + a, pen, brush};
+  const EllipseRows rows{surface, left, left + a, pen, brush};
   const std::int64_t lower = top + (b + 1) / 2;  // row of j = 0 below
   const std::int64_t upper = lower - (b & 1);    // and above
   // False once neither row j nor any later one is visible.
   const auto visible = [&](std::int64_t j) { return lower + j < surface.height || upper - j >= 0; };
+  // A row of the quadrant reaches the surface while its first column is at
+  // most this; the first column only grows, so these rows are 0 .. reached,
+  // one comparison a row instead of a union of what Draw gives.
+  const std::int64_t limit = std::min<std::int64_t>(surface.width - 1 - left, rows.right);
+  std::int64_t reached = -1;
+  // The rows set: those of quadrant rows 0 .. reached, on the surface.
+  const auto drawn = [&]() -> TRows {
+    const std::int64_t from = std::max<std::int64_t>(upper - reached, 0);
+    const std::int64_t to = std::min<std::int64_t>(lower + reached, surface.height - 1);
+    if (reached < 0 || from > to) return {};
+    return {static_cast<int>(from), static_cast<int>(to) + 1};
+  };
 
   const std::int64_t b1 = b & 1;
   std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
@@ -143,8 +155,9 @@ TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top,
   std::int64_t row = 0;
   do {  // one row of the quadrant a turn: its states (first, j) .. (last, j)
     row = j;
-    if (!visible(row)) return rows.drawn;
+    if (!visible(row)) return drawn();
     const std::int64_t first = i;
+    if (first <= limit) reached = row;
     std::int64_t last = i;
     bool yStep = false;
     do {
@@ -167,10 +180,11 @@ TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top,
   // The tip of a flat ellipse, in the rows after the last one walked; the
   // walk's own last row already ends in column i - 1.
   for (j = row + 1; 2 * j + b1 < b; ++j) {
-    if (!visible(j)) return rows.drawn;
+    if (!visible(j)) return drawn();
+    if (i - 1 <= limit) reached = j;
     rows.Draw(lower + j, upper - j, i - 1, i - 1);
   }
-  return rows.drawn;
+  return drawn();
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
@@ -179,7 +193,8 @@ template <class W>
 TRows EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
                      std::uint32_t pen, std::uint32_t brush) {
   const QuadrantPath<W> path(a, b);
-  EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
+  const EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
+  TRows drawn;
   const Int128 lower = static_cast<Int128>(top) + (static_cast<Int128>(b) + 1) / 2;  // row of j = 0 below
   const Int128 upper = lower - static_cast<Int128>(b & 1);                           // and above
   const Int128 height = surface.height;
@@ -209,11 +224,11 @@ TRows EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top
       const auto run = path.Step(state, static_cast<std::uint64_t>(j), length);
       if (!run.present) continue;
       length = run.last - run.first + 1;
-      rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
-                static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last));
+      drawn = drawn.Union(rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
+                                    static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last)));
     }
   }
-  return rows.drawn;
+  return drawn;
 }
 
 // The visible part of a line after clipping: `count` pixels, one step
