@@ -75,10 +75,10 @@ class Control {
   virtual void ShowBitmap(const TBitmap* bitmap) = 0;
   // The bitmap was drawn on, in `rows` only (bitmap rows, which are device
   // pixels; Bottom excluded; possibly none): every other row is as last
-  // shown. Shows the union of the rows changed since the last paint at the
-  // next paint, and no more than the platform asks for itself; then forgets
-  // them. Tells screen readers its description may have changed (once the
-  // running handler is done), also when no row changed.
+  // shown. The next paint shows the union of the rows changed since the
+  // last one, besides what the platform asks to repaint itself, and no more;
+  // then they are forgotten. Tells screen readers that the description may
+  // have changed (once the running handler is done), also when no row did.
   virtual void BitmapChanged(const TRows& rows) = 0;
   // What an image shows, asked each time a screen reader reads it.
   virtual void SetDescriptionProvider(std::function<std::string()> provider) = 0;
