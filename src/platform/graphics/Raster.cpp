@@ -100,7 +100,7 @@ struct EllipseRows {
   // row into pieces. Both rows take the same columns, clipped once. Every
   // pixel named here lies in the box, so int64 holds them all. Gives the
   // rows set.
-  TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
+  [[gnu::always_inline]] TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
     if (!below && !above) return {};
@@ -111,7 +111,7 @@ struct EllipseRows {
     if (from > to) return {};
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
-    const auto row = [&](std::int64_t y) {
+    const auto row = [&](std::int64_t y) __attribute__((always_inline)) {
       std::uint32_t* const p = Row(surface, y);
       Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
       if (from <= leftRunEnd) Fill(p + from, static_cast<std::size_t>(leftRunEnd - from) + 1, pen);
