@@ -99,7 +99,8 @@ struct EllipseRows {
   // at the tips, so setting their pixels twice costs less than cutting the
   // row into pieces. Both rows take the same columns, clipped once. Every
   // pixel named here lies in the box, so int64 holds them all. Gives the
-  // rows set.
+  // rows set. Inlined with its row lambda: once they returned rows, g++
+  // called the lambda out of line, and the walk took a fifth longer.
   [[gnu::always_inline]] TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
