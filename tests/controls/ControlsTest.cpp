@@ -432,9 +432,9 @@ struct DrawingCase {
 
 void PrintTo(const DrawingCase& row, std::ostream* os) { *os << row.name; }
 
-class ShownAfterEachCommand : public ControlsTest, public ::testing::WithParamInterface<DrawingCase> {};
+class Shown : public ControlsTest, public ::testing::WithParamInterface<DrawingCase> {};
 
-TEST_P(ShownAfterEachCommand, IsTheBitmap) {
+TEST_P(Shown, AfterEachCommand) {
   TCanvas& canvas = form->image->Canvas();
   const int w = form->image->Width();
   const int h = form->image->Height();
@@ -506,12 +506,12 @@ bool FillsAndAClear(TCanvas& c, int k, int w, int h) {
   return true;
 }
 
-INSTANTIATE_TEST_SUITE_P(Image, ShownAfterEachCommand,
-                         ::testing::Values(DrawingCase{"horizontal_lines_top_middle_bottom", HorizontalLines},
-                                           DrawingCase{"steep_and_flat_lines_across_the_edges", LinesAcrossTheEdges},
-                                           DrawingCase{"ellipses_inside_and_clipped", Ellipses},
+INSTANTIATE_TEST_SUITE_P(Image, Shown,
+                         ::testing::Values(DrawingCase{"horizontal_lines", HorizontalLines},
+                                           DrawingCase{"lines_across_the_edges", LinesAcrossTheEdges},
+                                           DrawingCase{"ellipses_clipped", Ellipses},
                                            DrawingCase{"rectangle_outlines", RectangleOutlines},
-                                           DrawingCase{"two_lines_apart_in_one_command", TwoLinesApart},
+                                           DrawingCase{"two_lines_apart", TwoLinesApart},
                                            DrawingCase{"fills_and_a_clear", FillsAndAClear}),
                          [](const auto& row) { return std::string(row.param.name); });
 

@@ -59,9 +59,9 @@ struct RowsRow {
   friend void PrintTo(const RowsRow& row, std::ostream* os) { *os << row.name; }
 };
 
-class ReportedRows : public ::testing::TestWithParam<RowsRow> {};
+class Rows : public ::testing::TestWithParam<RowsRow> {};
 
-TEST_P(ReportedRows, AreTheRowsTheLastOperationDrewIn) {
+TEST_P(Rows, OfTheLastOperation) {
   std::unique_ptr<TBitmap> bitmap = std::make_unique<TBitmap>(20, 10);
   std::vector<TRows> reported;
   bitmap->Canvas().OnChange = [&](const TRows& rows) { reported.push_back(rows.Empty() ? TRows{} : rows); };
@@ -80,7 +80,7 @@ TEST_P(ReportedRows, AreTheRowsTheLastOperationDrewIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Canvas, ReportedRows,
+    Canvas, Rows,
     ::testing::Values(
         RowsRow{"horizontal_line", {"M 0 4", "L 20 4"}, {4, 5}},
         RowsRow{"vertical_line_without_its_end", {"M 5 1", "L 5 8"}, {1, 8}},
