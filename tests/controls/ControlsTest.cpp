@@ -471,7 +471,8 @@ bool LinesAcrossTheEdges(TCanvas& c, int k, int w, int h) {
 
 bool Ellipses(TCanvas& c, int k, int w, int h) {
   if (k >= 3) return false;
-  const std::int64_t boxes[3][4] = {{2, 2, w / 2, h / 2}, {w / 3, -h, w + 9, h - 3}, {-3 * w, h / 3, 3, h + 1}};
+  const std::int64_t boxes[3][4] = {
+      {2, 2, w / 2, h / 2}, {w / 3, -h, w + 9, h - 3}, {-3 * std::int64_t{w}, h / 3, 3, h + 1}};
   c.Ellipse(boxes[k][0], boxes[k][1], boxes[k][2], boxes[k][3]);
   return true;
 }

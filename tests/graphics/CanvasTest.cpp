@@ -144,7 +144,7 @@ std::string RowFaults(const RasterCase& c) {
     RasterOperation operation;
     std::string error;
     if (!ParseRasterOperation(line, operation, error) || !ApplyRasterOperation(operation, bitmap, error)) {
-      return line + ": " + error;
+      return line + ": " += error;
     }
     if (operation.code != 'S') continue;
     alone = std::make_unique<TBitmap>(bitmap->Width(), bitmap->Height());
