@@ -81,6 +81,7 @@ struct Scene {
   std::unique_ptr<TBitmap> scratch;
   std::vector<Op> ops;  // so far, the current one last
   int changes = 0;      // OnChange calls during the current operation
+  TRows rows;           // the rows the last one reported
   Buffers* buffers = nullptr;
 };
 
@@ -217,6 +218,11 @@ UNCOVERED void Draw(Scene& scene, const Op& op) {
   }
   if (after != before && scene.changes == 0) Fail(scene, "pixels changed without OnChange");
   if (scene.changes > 1) Fail(scene, "OnChange called " + std::to_string(scene.changes) + " times for one operation");
+  // Exactly the rows the operation set pixels in, as the copy on the sentinel shows them.
+  const TRows set = painted.RowsNotOf(sentinel);
+  if (const TRows reported = scene.rows.Empty() ? TRows{} : scene.rows; scene.changes == 1 && reported != set) {
+    Fail(scene, "OnChange reported " + RowsText(reported) + ", the operation set pixels in " + RowsText(set));
+  }
 
   const TPoint penAfter = canvas.PenPos();
   const TPoint expectedPen = op.kind == Kind::kLineTo ? TPoint{op.v[0], op.v[1]} : penPos;
@@ -270,7 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scene.buffers = &buffers;
   scene.bitmap = std::make_unique<TBitmap>(width, height);
   scene.scratch = std::make_unique<TBitmap>(width, height);
-  scene.bitmap->Canvas().OnChange = [&scene] { ++scene.changes; };
+  scene.bitmap->Canvas().OnChange = [&scene](const TRows& rows) {
+    ++scene.changes;
+    scene.rows = rows;
+  };
   for (int k = 0; k < kMaxOps && !in.Empty(); ++k) {
     scene.ops.push_back(ReadCanvasOp(in, scene.bitmap->Canvas().PenPos(), width, height));
     Run(scene, scene.ops.back());

@@ -103,6 +103,18 @@ class ControlsTest : public ::testing::Test {
     const int top = device(p.top);
     return TRect{left, top, left + device(p.width), top + device(p.height)};
   }
+  // The first pixel where the screen does not show the image's bitmap, or "".
+  std::string shownDifference() const {
+    const TBitmap& bitmap = *form->image->Picture();
+    const std::unique_ptr<TBitmap> shown = driver->Screen(*form->image);
+    if (shown->Width() != bitmap.Width() || shown->Height() != bitmap.Height()) return "the screen's size differs";
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x)
+        if (shown->Pixel(x, y) != bitmap.Pixel(x, y))
+          return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the screen shows " +
+                 std::to_string(shown->Pixel(x, y)) + ", the bitmap holds " + std::to_string(bitmap.Pixel(x, y));
+    return "";
+  }
   // Where the keyboard focus is, by the control's name.
   std::string focus() const {
     const TControl* controls[] = {form->first, form->second, form->edit, form->group, form->image, form->label};
@@ -415,13 +427,103 @@ TEST_F(ControlsTest, ImageShowsAWhiteBitmapAtItsDeviceSize) {
 
   // Drawing asked for the repaint: once the loop ran, the screen shows the bitmap pixel for pixel.
   driver->ProcessEvents();
-  const std::unique_ptr<TBitmap> shown = driver->Screen(*form->image);
-  ASSERT_EQ(shown->Width(), bitmap->Width());
-  ASSERT_EQ(shown->Height(), bitmap->Height());
-  for (int y = 0; y < bitmap->Height(); ++y)
-    for (int x = 0; x < bitmap->Width(); ++x)
-      ASSERT_EQ(shown->Pixel(x, y), bitmap->Pixel(x, y)) << "at (" << x << ", " << y << ")";
+  EXPECT_EQ(shownDifference(), "");
 }
+
+// Commands that draw on the image, each some canvas operations on a picture
+// that the ones before left: after each command, once the loop ran, the
+// screen shows the bitmap. Each operation has its rows repainted and no
+// more, so a row it drew in and left out stays as it was on the screen.
+struct DrawingCase {
+  const char* name;
+  bool (*draw)(TCanvas& canvas, int command, int w, int h);
+};
+
+void PrintTo(const DrawingCase& row, std::ostream* os) { *os << row.name; }
+
+class Shown : public ControlsTest, public ::testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(Shown, AfterEachCommand) {
+  TCanvas& canvas = form->image->Canvas();
+  const int w = form->image->Width();
+  const int h = form->image->Height();
+  driver->ProcessEvents();
+  int command = 0;
+  for (; GetParam().draw(canvas, command, w, h); ++command) {
+    driver->ProcessEvents();
+    ASSERT_EQ(shownDifference(), "") << "after command " << command;
+  }
+  EXPECT_GT(command, 0);
+}
+
+// The commands of each case: command k of them on a canvas of w x h device
+// pixels, false once there are no more. Lines one pixel thick show a missing
+// row at once; the pictures differ row by row, so that a row repainted from
+// the wrong place shows too.
+bool HorizontalLines(TCanvas& c, int k, int w, int h) {
+  const int rows[] = {0, h / 2, h - 1};
+  if (k >= 3) return false;
+  c.MoveTo(-5, rows[k]);
+  c.LineTo(w + 5, rows[k]);
+  return true;
+}
+
+bool LinesAcrossTheEdges(TCanvas& c, int k, int w, int h) {
+  if (k >= 4) return false;
+  const int far = 3 * (w + h);
+  const std::int64_t ends[4][4] = {
+      {3, -far, 9, far}, {-far, 1, far, h - 2}, {w / 2, h + 7, w / 2 + 1, h / 3}, {0, 0, w, h}};
+  c.MoveTo(ends[k][0], ends[k][1]);
+  c.LineTo(ends[k][2], ends[k][3]);
+  return true;
+}
+
+bool Ellipses(TCanvas& c, int k, int w, int h) {
+  if (k >= 3) return false;
+  const std::int64_t boxes[3][4] = {
+      {2, 2, w / 2, h / 2}, {w / 3, -h, w + 9, h - 3}, {-3 * std::int64_t{w}, h / 3, 3, h + 1}};
+  c.Ellipse(boxes[k][0], boxes[k][1], boxes[k][2], boxes[k][3]);
+  return true;
+}
+
+bool RectangleOutlines(TCanvas& c, int k, int w, int h) {
+  if (k >= 2) return false;
+  const int left = 1 + 5 * k, top = 2 + 3 * k, right = w - 3 - 7 * k, bottom = h - 1 - 4 * k;
+  c.MoveTo(left, top);
+  c.LineTo(right, top);
+  c.LineTo(right, bottom);
+  c.LineTo(left, bottom);
+  c.LineTo(left, top);
+  return true;
+}
+
+bool TwoLinesApart(TCanvas& c, int k, int w, int h) {
+  if (k >= 2) return false;
+  c.MoveTo(0, 1 + k);
+  c.LineTo(w, 1 + k);
+  c.MoveTo(0, h - 2 - k);
+  c.LineTo(w, h - 2 - k);
+  return true;
+}
+
+bool FillsAndAClear(TCanvas& c, int k, int w, int h) {
+  if (k >= 3) return false;
+  const TRect fills[3] = {{w / 4, h / 4, w - 2, h - 1}, {-9, -9, w / 2, 3}, {0, 0, w, h}};
+  c.MoveTo(0, 0);
+  c.LineTo(w, h);
+  c.Brush().Color = k == 0 ? 0x3366CC : clWhite;
+  c.FillRect(fills[k]);
+  return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, Shown,
+                         ::testing::Values(DrawingCase{"horizontal_lines", HorizontalLines},
+                                           DrawingCase{"lines_across_the_edges", LinesAcrossTheEdges},
+                                           DrawingCase{"ellipses_clipped", Ellipses},
+                                           DrawingCase{"rectangle_outlines", RectangleOutlines},
+                                           DrawingCase{"two_lines_apart", TwoLinesApart},
+                                           DrawingCase{"fills_and_a_clear", FillsAndAClear}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
 #ifdef __EMSCRIPTEN__
@@ -434,7 +536,7 @@ TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
   // Lines in every direction, drawn without telling the control: the screen
   // still shows the white bitmap, the bitmap has a picture in which a part
   // painted from the wrong place shows.
-  const std::function<void()> notify = canvas.OnChange;
+  const std::function<void(const TRows&)> notify = canvas.OnChange;
   canvas.OnChange = nullptr;
   for (int i = 0; i < width + height; i += 3) {
     canvas.MoveTo(i, 0);

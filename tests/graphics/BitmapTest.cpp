@@ -29,21 +29,26 @@ TEST_P(BitmapSize, IsWhiteWithNegativeSizesAsZero) {
   EXPECT_EQ(bitmap.Height(), row.expectedHeight);
   const std::size_t count = static_cast<std::size_t>(row.expectedWidth) * static_cast<std::size_t>(row.expectedHeight);
   EXPECT_TRUE(std::all_of(bitmap.Bits(), bitmap.Bits() + count, [](std::uint32_t p) { return p == clWhite; }));
-  // Drawing on a bitmap without pixels is allowed and changes nothing.
+  // Drawing on a bitmap without pixels is allowed and reports no rows.
   int changes = 0;
+  int withRows = 0;
   TCanvas& canvas = bitmap.Canvas();
-  canvas.OnChange = [&] { ++changes; };
+  canvas.OnChange = [&](const TRows& rows) {
+    ++changes;
+    withRows += rows.Empty() ? 0 : 1;
+  };
   canvas.LineTo(10, 10);
   canvas.Ellipse(-5, -5, 20, 20);
   canvas.FillRect(TRect{-5, -5, 20, 20});
   EXPECT_EQ(changes, 3);
+  EXPECT_EQ(withRows, count == 0 ? 0 : 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, BitmapSize,
-    ::testing::Values(SizeRow{"w3_h2", 3, 2, 3, 2}, SizeRow{"w0_h0", 0, 0, 0, 0}, SizeRow{"w0_h5", 0, 5, 0, 5},
-                      SizeRow{"w5_h0", 5, 0, 5, 0}, SizeRow{"wm3_h4", -3, 4, 0, 4}, SizeRow{"wm1_hm1", -1, -1, 0, 0}),
-    RowName<SizeRow>);
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapSize,
+                         ::testing::Values(SizeRow{"w3_h2", 3, 2, 3, 2}, SizeRow{"w0_h0", 0, 0, 0, 0},
+                                           SizeRow{"w0_h5", 0, 5, 0, 5}, SizeRow{"w5_h0", 5, 0, 5, 0},
+                                           SizeRow{"wm3_h4", -3, 4, 0, 4}, SizeRow{"wm1_hm1", -1, -1, 0, 0}),
+                         RowName<SizeRow>);
 
 TEST(Bitmap, RowsFollowEachOtherAndPixelsRoundTrip) {
   TBitmap bitmap(4, 3);

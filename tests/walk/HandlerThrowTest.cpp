@@ -102,8 +102,8 @@ class HandlerThrowTest : public ::testing::TestWithParam<Thrown> {
   // The canvas throws after every operation that changes pixels, while armed.
   void ArmCanvas() {
     TCanvas& canvas = form().zeichenflaeche->Canvas();
-    canvas.OnChange = [this, repaint = canvas.OnChange, thrown = GetParam()] {
-      if (repaint) repaint();
+    canvas.OnChange = [this, repaint = canvas.OnChange, thrown = GetParam()](const TRows& rows) {
+      if (repaint) repaint(rows);
       if (armed) ThrowAs(thrown);
     };
   }

@@ -3,7 +3,8 @@
 // its accessible role and name, real key and pointer input, one figure of
 // each kind compared pixel for pixel with the Linux build's raster-replay
 // (read back from the canvas and from a screenshot), the three messages with
-// their modality, clear and undo, a reload that starts afresh, the same
+// their modality, clear and undo, a change of the device-pixel ratio while
+// the page is open, a reload that starts afresh, the same
 // figures offline; no console error, no policy violation.
 //
 // usage: node e2e_test.js --browser chromium|firefox --site DIR --server serve_site.py
@@ -153,6 +154,65 @@ async function expectSurface(page, args, calls, what) {
   const got = await waitFor(() => surface(page), (s) => difference(want, s) === "");
   const wrong = difference(want, got);
   check(wrong === "", `${what}: the canvas is raster-replay's picture${wrong ? ": " + wrong : ""}`);
+}
+
+// Where every control and the surface are in CSS pixels, and the surface's backing store's size.
+async function places(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return `${e.tagName} ${e.id || e.textContent.trim()} ${r.left},${r.top} ${r.width}x${r.height}`;
+    };
+    const canvas = document.querySelector('canvas[role="img"]');
+    return [...document.querySelectorAll("main button, main input, main label, main fieldset, main canvas")]
+        .map(box).concat(`backing store ${canvas.width}x${canvas.height}`);
+  });
+}
+
+// The device-pixel ratio changed while the page is open (the browser's zoom,
+// the window moved to another screen): chromium through the DevTools
+// protocol's device metrics, firefox through WebDriver BiDi's viewport.
+async function setPixelRatio(page, args, ratio) {
+  if (args.browser === "chromium") {
+    // The session stays: detached, it would take its override along.
+    page.metricsSession = page.metricsSession || await page.createCDPSession();
+    await page.metricsSession.send("Emulation.setDeviceMetricsOverride",
+                                   {width: 800, height: 500, deviceScaleFactor: ratio, mobile: false});
+  } else {
+    await page.setViewport({width: 800, height: 500, deviceScaleFactor: ratio});
+  }
+  const now = await waitFor(() => page.evaluate(() => window.devicePixelRatio), (r) => r === ratio);
+  check(now === ratio, `the device-pixel ratio is ${now}, was set to ${ratio}`);
+}
+
+// As on the desktop, the bitmap keeps its pixels at another density and the
+// controls their places; here the CSS pixels stay, the canvas shows its
+// backing store pixelated in the same 600 x 400 CSS pixels, a figure goes on
+// the same bitmap (one beyond 600 x 400, which only a bitmap of twice the
+// size shows), and clear and undo work on the whole bitmap. Gives what is
+// shown then.
+async function densityChange(page, args, before) {
+  const scale = Number(args.scale);
+  const other = scale === 1 ? 2 : 1;
+  const where = await places(page);
+  await setPixelRatio(page, args, other);
+  const after = await places(page);
+  const moved = where.filter((place, i) => after[i] !== place);
+  check(after.length === where.length && moved.length === 0,
+        `at ratio ${other} the controls and the surface keep their places${moved.length ? ": " + moved : ""}`);
+  await expectSurface(page, args, before, `at ratio ${other}, the picture as it was`);
+  await draw(page, "Rechteck", [610, 410, 150, 100]);
+  const shown = before.concat(rechteck(610, 410, 150, 100));
+  await expectSurface(page, args, shown, `at ratio ${other}, a rectangle at (610, 410) on top`);
+  const rendering = await page.evaluate(() => getComputedStyle(document.querySelector('canvas[role="img"]')).imageRendering);
+  check(rendering === "pixelated", `the surface is shown ${rendering}`);
+  await (await control(page, "button", "löschen")).click();
+  await expectSurface(page, args, [], `at ratio ${other}, after löschen`);
+  await (await control(page, "button", "löschen widerrufen")).click();
+  await expectSurface(page, args, shown, `at ratio ${other}, after löschen widerrufen`);
+  await setPixelRatio(page, args, scale);
+  check(JSON.stringify(await places(page)) === JSON.stringify(where), `back at ratio ${scale}, the same places`);
+  return shown;
 }
 
 // A control by its accessible role and name, as a screen reader finds it.
@@ -310,6 +370,7 @@ async function scenario(page, args, url, stopServer) {
   const described = await waitFor(() => description(page, args.browser), (d) => d.startsWith("4 Figuren"));
   check(described.startsWith("4 Figuren") && KINDS.every((kind) => described.includes(kind)),
         `the description lists the figures: "${described}"`);
+  shown = await densityChange(page, args, shown);
 
   // Clear and undo; the second undo is refused.
   const loeschen = await (await control(page, "button", "löschen")).boundingBox();
@@ -345,7 +406,7 @@ async function scenario(page, args, url, stopServer) {
   await page.reload({waitUntil: "load", timeout: scaled(30000)});
   await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
   for (const [kind, fields] of FIGURES) await draw(page, kind, fields);
-  await expectSurface(page, args, shown, "offline, the four figures");
+  await expectSurface(page, args, FIGURES.flatMap(([, , calls]) => calls), "offline, the four figures");
   if (args.screenshot) {
     await (await control(page, "button", "zeichnen")).focus();
     await page.screenshot({path: args.screenshot});

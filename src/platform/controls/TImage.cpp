@@ -15,14 +15,20 @@ TCanvas& TImage::Canvas() {
   return bitmap_->Canvas();
 }
 
-int TImage::Width() const { return DevicePixels(impl().bounds.width, impl().control().PixelRatio()); }
+// Once made, the bitmap keeps its pixels when the screen's density changes
+// (another monitor, the browser's zoom): the control still shows them 1:1.
+int TImage::Width() const {
+  return bitmap_ ? bitmap_->Width() : DevicePixels(impl().bounds.width, impl().control().PixelRatio());
+}
 
-int TImage::Height() const { return DevicePixels(impl().bounds.height, impl().control().PixelRatio()); }
+int TImage::Height() const {
+  return bitmap_ ? bitmap_->Height() : DevicePixels(impl().bounds.height, impl().control().PixelRatio());
+}
 
 void TImage::showBitmap() {
   native::Control& view = impl().control();
   view.ShowBitmap(bitmap_.get());
-  bitmap_->Canvas().OnChange = [&view] { view.BitmapChanged(); };
+  bitmap_->Canvas().OnChange = [&view](const TRows& rows) { view.BitmapChanged(rows); };
 }
 
 void TImage::SetAccessibleName(const std::string& name) { impl().control().SetText(name); }

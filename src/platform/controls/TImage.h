@@ -10,8 +10,9 @@
 
 // Shows a bitmap unscaled at its top-left corner. The bitmap is made, white,
 // at the control's size in device pixels when the canvas is first used;
-// every drawing operation schedules a repaint, so what is drawn shows at the
-// next paint and stays across covering, minimising and restoring.
+// every drawing operation schedules a repaint of the rows it drew in, so
+// what is drawn shows at the next paint and stays across covering,
+// minimising and restoring.
 //
 // Screen readers see a picture with a name and a description in words. The
 // description comes from a provider, asked each time a screen reader reads
@@ -26,7 +27,8 @@ class TImage : public TControl {
   ~TImage() override;
 
   TCanvas& Canvas();
-  // The control's size in device pixels: the size the bitmap has or will get.
+  // The size the bitmap has, or until it is made the control's size in
+  // device pixels, which it will get.
   int Width() const;
   int Height() const;
   // Null until the canvas is first used.

@@ -102,20 +102,24 @@ struct EllipseRows {
   // and the pen's runs over its ends: they are short except in the few rows
   // at the tips, so setting their pixels twice costs less than cutting the
   // row into pieces. Both rows take the same columns, clipped once. Every
-  // pixel named here lies in the box, so int64 holds them all.
-  void Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
+  // pixel named here lies in the box, so int64 holds them all. Gives the
+  // rows set. Inlined: once it returned rows, g++ called it out of line, and
+  // the walk took a fifth longer.
+  [[gnu::always_inline]] TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
-    if (!below && !above) return;
+    if (!below && !above) return {};
     // first <= last <= a / 2: the left run ends left of the right run's outer
     // end and the right run starts right of the left run's outer end.
     const std::int64_t from = std::max<std::int64_t>(left + first, 0);
     const std::int64_t to = std::min<std::int64_t>(right - first, surface.width - 1);
-    if (from > to) return;
+    if (from > to) return {};
     const std::int64_t leftRunEnd = std::min(left + last, to);
     const std::int64_t rightRunStart = std::max(right - last, from);
     if (below) DrawRow(Row(surface, y1), from, to, leftRunEnd, rightRunStart);
     if (above) DrawRow(Row(surface, y2), from, to, leftRunEnd, rightRunStart);
+    // y2 <= y1: the upper row comes first. Both lie on the surface, so int holds them.
+    return {static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1};
   }
 
   // Its bounds as values, not a closure's references: WebAssembly would keep
@@ -133,13 +137,25 @@ struct EllipseRows {
 // Zingl's loop itself: a few additions for each pixel of the quadrant, which
 // costs less than finding each row afresh and stays bounded by the
 // surface's size. a, b >= 2 and at most kMaxSize64.
-void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
-                   std::uint32_t pen, std::uint32_t brush) {
+TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, std::int64_t a, std::int64_t b,
+                    std::uint32_t pen, std::uint32_t brush) {
   const EllipseRows rows{surface, left, left + a, pen, brush};
   const std::int64_t lower = top + (b + 1) / 2;  // row of j = 0 below
   const std::int64_t upper = lower - (b & 1);    // and above
   // False once neither row j nor any later one is visible.
   const auto visible = [&](std::int64_t j) { return lower + j < surface.height || upper - j >= 0; };
+  // A row of the quadrant reaches the surface while its first column is at
+  // most this; the first column only grows, so these rows are 0 .. reached,
+  // one comparison a row instead of a union of what Draw gives.
+  const std::int64_t limit = std::min<std::int64_t>(surface.width - 1 - left, rows.right);
+  std::int64_t reached = -1;
+  // The rows set: those of quadrant rows 0 .. reached, on the surface.
+  const auto drawn = [&]() -> TRows {
+    const std::int64_t from = std::max<std::int64_t>(upper - reached, 0);
+    const std::int64_t to = std::min<std::int64_t>(lower + reached, surface.height - 1);
+    if (reached < 0 || from > to) return {};
+    return {static_cast<int>(from), static_cast<int>(to) + 1};
+  };
 
   const std::int64_t b1 = b & 1;
   std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
@@ -148,8 +164,9 @@ void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, 
   std::int64_t row = 0;
   do {  // one row of the quadrant a turn: its states (first, j) .. (last, j)
     row = j;
-    if (!visible(row)) return;
+    if (!visible(row)) return drawn();
     const std::int64_t first = i;
+    if (first <= limit) reached = row;
     std::int64_t last = i;
     bool yStep = false;
     do {
@@ -172,18 +189,21 @@ void WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top, 
   // The tip of a flat ellipse, in the rows after the last one walked; the
   // walk's own last row already ends in column i - 1.
   for (j = row + 1; 2 * j + b1 < b; ++j) {
-    if (!visible(j)) return;
+    if (!visible(j)) return drawn();
+    if (i - 1 <= limit) reached = j;
     rows.Draw(lower + j, upper - j, i - 1, i - 1);
   }
+  return drawn();
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
 // columns and b + 1 rows; a, b >= 2.
 template <class W>
-void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
-                    std::uint32_t pen, std::uint32_t brush) {
+TRows EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top, std::uint64_t a, std::uint64_t b,
+                     std::uint32_t pen, std::uint32_t brush) {
   const QuadrantPath<W> path(a, b);
   const EllipseRows rows{surface, left, static_cast<std::int64_t>(static_cast<Int128>(left) + a), pen, brush};
+  TRows drawn;
   const Int128 lower = static_cast<Int128>(top) + (static_cast<Int128>(b) + 1) / 2;  // row of j = 0 below
   const Int128 upper = lower - static_cast<Int128>(b & 1);                           // and above
   const Int128 height = surface.height;
@@ -213,10 +233,11 @@ void EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top,
       const auto run = path.Step(state, static_cast<std::uint64_t>(j), length);
       if (!run.present) continue;
       length = run.last - run.first + 1;
-      rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
-                static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last));
+      drawn = drawn.Union(rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
+                                    static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last)));
     }
   }
+  return drawn;
 }
 
 // The visible part of a line after clipping: `count` pixels, one step
@@ -364,6 +385,7 @@ struct RowWalker {
 struct LineStart {
   VisibleRun run;
   std::uint32_t* first;  // its first pixel
+  int row;               // and that pixel's row
   bool xMajor;
   int su;  // the directions along the major and the minor axis
   int sv;
@@ -433,6 +455,7 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   // and the error term below n.
   start = {{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest},
            Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x),
+           static_cast<int>(y),
            xMajor,
            su,
            sv};
@@ -441,12 +464,12 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
 
 }  // namespace
 
-void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-          std::uint32_t color) {
-  if (surface.width <= 0 || surface.height <= 0) return;
+TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::uint32_t color) {
+  if (surface.width <= 0 || surface.height <= 0) return {};
   const Int128 dx = static_cast<Int128>(x1) - x0;
   const Int128 dy = static_cast<Int128>(y1) - y0;
-  if (dx == 0 && dy == 0) return;
+  if (dx == 0 && dy == 0) return {};
   // 128-bit products and quotients are library calls on some targets
   // (WebAssembly). With n = max(|dx|, |dy|) < 2^32 and |x0|, |y0| <= 2^62
   // everything ClipLine computes fits in 64 bits: the products k n and
@@ -460,7 +483,7 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
                            ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, static_cast<std::int64_t>(dx),
                                                                    static_cast<std::int64_t>(dy), start)
                            : ClipLine<Int128, UInt128>(surface, x0, y0, dx, dy, start);
-  if (!visible) return;
+  if (!visible) return {};
   // Runs of two pixels or more, one fill or store loop each, cost less than
   // deciding the step at every pixel. Near the diagonal the runs are
   // diagonal: the pixels where the minor axis does not step are then the rare
@@ -478,32 +501,41 @@ void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t
   } else {
     Runs(run, StridedWalker{start.first, majorStride, minorStride, color});
   }
+  // The rows from the first visible pixel's to the last one's: along y one a
+  // pixel, or along x the minor steps between them, r(iLast) - r(iFirst).
+  std::uint64_t across = run.count - 1;
+  if (start.xMajor) {
+    const UInt128 reach = WideProduct(run.m, across) + run.rest;
+    across = Fits64(reach) ? static_cast<std::uint64_t>(reach) / run.n : static_cast<std::uint64_t>(reach / run.n);
+  }
+  const int step = start.xMajor ? start.sv : start.su;
+  const int from = start.row;
+  const int to = from + step * static_cast<int>(across);  // on the surface too
+  return {std::min(from, to), std::max(from, to) + 1};
 }
 
-void FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-              std::uint32_t color) {
+TRows FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+               std::uint32_t color) {
   const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
   const std::int64_t right = std::min<std::int64_t>(std::max(x1, x2), surface.width);
   const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
   const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), surface.height);
-  if (left >= right) return;  // right - 1 could leave int64 otherwise
+  if (left >= right || top >= bottom) return {};  // right - 1 could leave int64 otherwise
   for (std::int64_t y = top; y < bottom; ++y) Span(surface, Row(surface, y), left, right - 1, color);
+  return {static_cast<int>(top), static_cast<int>(bottom)};
 }
 
-void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-             std::uint32_t pen, std::uint32_t brush) {
+TRows Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              std::uint32_t pen, std::uint32_t brush) {
   const std::int64_t left = std::min(x1, x2);
   const std::int64_t right = std::max(x1, x2);
   const std::int64_t top = std::min(y1, y2);
   const std::int64_t bottom = std::max(y1, y2);
   const std::uint64_t w = static_cast<std::uint64_t>(right) - static_cast<std::uint64_t>(left);
   const std::uint64_t h = static_cast<std::uint64_t>(bottom) - static_cast<std::uint64_t>(top);
-  if (w == 0 || h == 0 || (w == 1 && h == 1)) return;
-  if (w <= 2 || h <= 2) {
-    FillRect(surface, left, top, right, bottom, pen);
-    return;
-  }
-  if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return;
+  if (w == 0 || h == 0 || (w == 1 && h == 1)) return {};
+  if (w <= 2 || h <= 2) return FillRect(surface, left, top, right, bottom, pen);
+  if (right <= 0 || left >= surface.width || bottom <= 0 || top >= surface.height) return {};
   const std::uint64_t a = w - 1;
   const std::uint64_t b = h - 1;
   // Walking costs a + b steps at most: fine while that is a few times what
@@ -511,14 +543,11 @@ void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int6
   const std::uint64_t walkable =
       4 * (static_cast<std::uint64_t>(surface.width) + static_cast<std::uint64_t>(surface.height));
   if (a <= kMaxSize64 && b <= kMaxSize64 && a + b <= walkable) {
-    WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
-  } else if (a <= kMaxSize64 && b <= kMaxSize64) {
-    EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
-  } else if (a <= kMaxSize128 && b <= kMaxSize128) {
-    EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
-  } else {
-    EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);
+    return WalkedEllipse(surface, left, top, static_cast<std::int64_t>(a), static_cast<std::int64_t>(b), pen, brush);
   }
+  if (a <= kMaxSize64 && b <= kMaxSize64) return EllipseOutline<std::uint64_t>(surface, left, top, a, b, pen, brush);
+  if (a <= kMaxSize128 && b <= kMaxSize128) return EllipseOutline<UInt128>(surface, left, top, a, b, pen, brush);
+  return EllipseOutline<UInt320>(surface, left, top, a, b, pen, brush);
 }
 
 }  // namespace raster

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "TRows.h"
+
 // Which pixels the canvas operations set, on a plain pixel buffer.
 //
 // Conventions, the same for every function here:
@@ -24,6 +26,9 @@
 // - Rounding: a line's minor coordinate is the exact quotient rounded to the
 //   nearest integer, and an exact half goes to the smaller integer. A line and
 //   its reverse therefore set the same pixels except for the excluded end.
+// - Each function returns the rows it set pixels in, exactly: the first and
+//   the last row it drew in, clipped, and every row between them has a pixel
+//   it set. Nothing drawn is the empty TRows{}.
 // - Degenerate boxes: a rectangle or ellipse box with no width or no height
 //   draws nothing; a line from a point to itself draws nothing. An ellipse box
 //   of 1 x 1 draws nothing; one at most 2 pixels wide or high is solid pen.
@@ -53,13 +58,13 @@ struct Surface {
   int height = 0;
 };
 
-void Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-          std::uint32_t color);
+TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::uint32_t color);
 
-void FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-              std::uint32_t color);
+TRows FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+               std::uint32_t color);
 
-void Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-             std::uint32_t pen, std::uint32_t brush);
+TRows Ellipse(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              std::uint32_t pen, std::uint32_t brush);
 
 }  // namespace raster

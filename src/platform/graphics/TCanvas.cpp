@@ -21,19 +21,19 @@ void TCanvas::MoveTo(std::int64_t x, std::int64_t y) {
 
 void TCanvas::LineTo(std::int64_t x, std::int64_t y) {
   if (OnCall) OnCall({TCanvasCall::Kind::LineTo, x, y});
-  raster::Line(SurfaceOf(bitmap_), penPos_.X, penPos_.Y, x, y, pen_.Color);
+  const TRows rows = raster::Line(SurfaceOf(bitmap_), penPos_.X, penPos_.Y, x, y, pen_.Color);
   penPos_ = {x, y};
-  if (OnChange) OnChange();
+  if (OnChange) OnChange(rows);
 }
 
 void TCanvas::Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   if (OnCall) OnCall({TCanvasCall::Kind::Ellipse, x1, y1, x2, y2});
-  raster::Ellipse(SurfaceOf(bitmap_), x1, y1, x2, y2, pen_.Color, brush_.Color);
-  if (OnChange) OnChange();
+  const TRows rows = raster::Ellipse(SurfaceOf(bitmap_), x1, y1, x2, y2, pen_.Color, brush_.Color);
+  if (OnChange) OnChange(rows);
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   if (OnCall) OnCall({TCanvasCall::Kind::FillRect, rect.Left, rect.Top, rect.Right, rect.Bottom});
-  raster::FillRect(SurfaceOf(bitmap_), rect.Left, rect.Top, rect.Right, rect.Bottom, brush_.Color);
-  if (OnChange) OnChange();
+  const TRows rows = raster::FillRect(SurfaceOf(bitmap_), rect.Left, rect.Top, rect.Right, rect.Bottom, brush_.Color);
+  if (OnChange) OnChange(rows);
 }

@@ -6,6 +6,7 @@
 #include "TBrush.h"
 #include "TPen.h"
 #include "TRect.h"
+#include "TRows.h"
 
 class TBitmap;
 
@@ -43,8 +44,10 @@ class TCanvas {
   // Fills the rectangle with the brush.
   void FillRect(const TRect& rect);
 
-  // Called after every operation that may have changed pixels.
-  std::function<void()> OnChange;
+  // Called after every operation that may have changed pixels, with the
+  // rows it set pixels in, exactly (none when all it drew was clipped away):
+  // no pixel outside them changed.
+  std::function<void(const TRows& rows)> OnChange;
   // Told of every drawing call before it draws, unset unless someone records
   // what was drawn (the figures' tests do).
   std::function<void(const TCanvasCall&)> OnCall;

@@ -15,6 +15,7 @@
 
 #include "TColor.h"
 #include "TFont.h"
+#include "TRows.h"
 
 class TBitmap;
 
@@ -72,9 +73,13 @@ class Control {
   virtual double PixelRatio() const = 0;
   // An image's bitmap, shown until replaced; null before the bitmap goes.
   virtual void ShowBitmap(const TBitmap* bitmap) = 0;
-  // The bitmap was drawn on: repaint it, and tell screen readers its
-  // description may have changed (once the running handler is done).
-  virtual void BitmapChanged() = 0;
+  // The bitmap was drawn on, in `rows` only (bitmap rows, which are device
+  // pixels; Bottom excluded; possibly none): every other row is as last
+  // shown. The next paint shows the union of the rows changed since the
+  // last one, besides what the platform asks to repaint itself, and no more;
+  // then they are forgotten. Tells screen readers that the description may
+  // have changed (once the running handler is done), also when no row did.
+  virtual void BitmapChanged(const TRows& rows) = 0;
   // What an image shows, asked each time a screen reader reads it.
   virtual void SetDescriptionProvider(std::function<std::string()> provider) = 0;
 };

@@ -50,8 +50,15 @@ QString ImageView::description() const { return describe_ ? ToQString(describe_(
 // Drawing happens in the middle of a command, before the command has
 // finished changing what the description tells: screen readers are told
 // once the command is done, once however many drawing calls it made.
-void ImageView::pictureChanged() {
-  update();
+void ImageView::pictureChanged(const TRows& rows) {
+  const TRows wanted = pending_.Union(rows);
+  if (wanted != pending_) {
+    // Qt adds it to what it repaints; the rows before are inside, so the
+    // region stays one rectangle however many operations a command draws.
+    pending_ = wanted;
+    const qreal ratio = devicePixelRatioF();
+    update(QRectF(0, wanted.Top / ratio, width(), (wanted.Bottom - wanted.Top) / ratio).toAlignedRect());
+  }
   if (!describe_ || descriptionChangePending_) return;
   descriptionChangePending_ = true;
   QMetaObject::invokeMethod(
@@ -65,6 +72,7 @@ void ImageView::pictureChanged() {
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
+  pending_ = {};
   if (!bitmap_) return;
   const TBitmap& bitmap = *bitmap_;
   // Only the part to repaint, in bitmap pixels.

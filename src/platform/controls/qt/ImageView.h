@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "TRows.h"
+
 class TBitmap;
 
 // Paints a bitmap 1:1 in device pixels; screen readers see a picture and
@@ -18,7 +20,8 @@ class ImageView : public QWidget {
   void setBitmap(const TBitmap* bitmap);
   void setDescriptionProvider(std::function<std::string()> provider) { describe_ = std::move(provider); }
   QString description() const;
-  void pictureChanged();
+  // The bitmap changed in these rows; only they are repainted.
+  void pictureChanged(const TRows& rows);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,7 @@ class ImageView : public QWidget {
   static constexpr int kStripBytes = 32 * 1024;
 
   const TBitmap* bitmap_ = nullptr;
+  TRows pending_;  // changed since the last paint, asked for already
   QImage strip_;
   std::function<std::string()> describe_;
   bool descriptionChangePending_ = false;

@@ -123,7 +123,7 @@ void QtControl::ShowBitmap(const TBitmap* bitmap) {
   if (ImageView* v = view()) v->setBitmap(bitmap);
 }
 
-void QtControl::BitmapChanged() { view()->pictureChanged(); }
+void QtControl::BitmapChanged(const TRows& rows) { view()->pictureChanged(rows); }
 
 void QtControl::SetDescriptionProvider(std::function<std::string()> provider) {
   view()->setDescriptionProvider(std::move(provider));

@@ -29,7 +29,7 @@ class QtControl final : public native::Control {
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return widget_->devicePixelRatioF(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged() override;
+  void BitmapChanged(const TRows& rows) override;
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

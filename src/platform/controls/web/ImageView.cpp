@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "TBitmap.h"
@@ -59,8 +58,7 @@ void ImageView::setBitmap(const TBitmap* bitmap) {
   // A new backing store is blank: every row goes anew.
   canvas_.set("width", bitmap_->Width());
   canvas_.set("height", bitmap_->Height());
-  shown_.assign(static_cast<std::size_t>(bitmap_->Width()) * static_cast<std::size_t>(bitmap_->Height()) * 4, 0);
-  pictureChanged();
+  pictureChanged({0, bitmap_->Height()});
 }
 
 void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
@@ -70,8 +68,9 @@ void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
 
 // A command draws many times before it is done and its figure list tells the
 // new description: the canvas and screen readers hear of it once, after it.
-void ImageView::pictureChanged() {
-  if (!paintPending_) {
+void ImageView::pictureChanged(const TRows& rows) {
+  pending_ = pending_.Union(rows);
+  if (!pending_.Empty() && !paintPending_) {
     paintPending_ = true;
     WebEvents::Soon(paintHandler_);
   }
@@ -83,36 +82,28 @@ void ImageView::pictureChanged() {
 
 // The bitmap's pixels are 0x00RRGGBB; the canvas takes RGBA bytes, opaque.
 void ImageView::paint() {
+  const TRows rows = pending_;
+  pending_ = {};
   if (!bitmap_) return;
   const int width = bitmap_->Width();
-  const int height = bitmap_->Height();
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  if (width <= 0 || height <= 0 || shown_.size() != rowBytes * static_cast<std::size_t>(height)) return;
-  row_.resize(rowBytes);
-  int top = height;
-  int bottom = -1;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* source = bitmap_->ScanLine(y);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t pixel = source[x];
-      std::uint8_t* rgba = row_.data() + static_cast<std::size_t>(x) * 4;
-      rgba[0] = static_cast<std::uint8_t>(pixel >> 16);
-      rgba[1] = static_cast<std::uint8_t>(pixel >> 8);
-      rgba[2] = static_cast<std::uint8_t>(pixel);
-      rgba[3] = 0xFF;
-    }
-    std::uint8_t* target = shown_.data() + rowBytes * static_cast<std::size_t>(y);
-    if (std::memcmp(target, row_.data(), rowBytes) == 0) continue;
-    std::memcpy(target, row_.data(), rowBytes);
-    top = std::min(top, y);
-    bottom = y;
+  const int top = std::max(rows.Top, 0);
+  const int bottom = std::min(rows.Bottom, bitmap_->Height());
+  if (width <= 0 || top >= bottom) return;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top);
+  rgba_.resize(count * 4);
+  const std::uint32_t* source = bitmap_->ScanLine(top);  // the rows follow one another
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t pixel = source[k];
+    std::uint8_t* rgba = rgba_.data() + k * 4;
+    rgba[0] = static_cast<std::uint8_t>(pixel >> 16);
+    rgba[1] = static_cast<std::uint8_t>(pixel >> 8);
+    rgba[2] = static_cast<std::uint8_t>(pixel);
+    rgba[3] = 0xFF;
   }
-  if (bottom < top) return;
-  // The changed rows straight from the module's memory, no copy on the way.
-  const std::size_t bytes = rowBytes * static_cast<std::size_t>(bottom - top + 1);
-  const val view(emscripten::typed_memory_view(bytes, shown_.data() + rowBytes * static_cast<std::size_t>(top)));
+  // Straight from the module's memory, no copy on the way.
+  const val view(emscripten::typed_memory_view(rgba_.size(), rgba_.data()));
   const val pixels = val::global("Uint8ClampedArray").new_(view["buffer"], view["byteOffset"], view["length"]);
-  const val image = val::global("ImageData").new_(pixels, width, bottom - top + 1);
+  const val image = val::global("ImageData").new_(pixels, width, bottom - top);
   context_.call<void>("putImageData", image, 0, top);
 }
 

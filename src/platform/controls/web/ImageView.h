@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "TRows.h"
+
 class TBitmap;
 
 // The image control's canvas: the bitmap 1:1 in device pixels (its backing
@@ -24,8 +26,9 @@ class ImageView {
   std::string name() const;
   void setBitmap(const TBitmap* bitmap);
   void setDescriptionProvider(std::function<std::string()> provider);
-  // Repaints and describes anew, once the running handler is done.
-  void pictureChanged();
+  // Sends the rows changed to the canvas and describes anew, once the
+  // running handler is done.
+  void pictureChanged(const TRows& rows);
 
  private:
   void paint();
@@ -36,10 +39,8 @@ class ImageView {
   emscripten::val description_ = emscripten::val::undefined();  // a hidden element the canvas is described by
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
-  // What the canvas holds, as RGBA bytes, row by row: only the rows that
-  // differ from the bitmap go to the canvas.
-  std::vector<std::uint8_t> shown_;
-  std::vector<std::uint8_t> row_;
+  TRows pending_;                   // changed since the last paint
+  std::vector<std::uint8_t> rgba_;  // those rows on their way to the canvas
   int paintHandler_ = 0;
   int describeHandler_ = 0;
   bool paintPending_ = false;

@@ -153,7 +153,7 @@ void WebControl::ShowBitmap(const TBitmap* bitmap) {
   if (view_) view_->setBitmap(bitmap);
 }
 
-void WebControl::BitmapChanged() { view_->pictureChanged(); }
+void WebControl::BitmapChanged(const TRows& rows) { view_->pictureChanged(rows); }
 
 void WebControl::SetDescriptionProvider(std::function<std::string()> provider) {
   view_->setDescriptionProvider(std::move(provider));

@@ -34,7 +34,7 @@ class WebControl final : public native::Control {
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override;
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged() override;
+  void BitmapChanged(const TRows& rows) override;
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

@@ -16,7 +16,8 @@ constexpr UINT kDescriptionChanged = WM_USER + 1;
 
 // Paints the bitmap 1:1 in device pixels, only the part to repaint. The
 // bitmap's pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
-void ImageView::paint() const {
+void ImageView::paint() {
+  pending_ = {};
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   const TBitmap* bitmap = bitmap_;
@@ -87,9 +88,17 @@ void ImageView::ShowBitmap(const TBitmap* bitmap) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ImageView::BitmapChanged() {
+void ImageView::BitmapChanged(const TRows& rows) {
   if (!source_->window) return;
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  // The rows before are inside the new ones: the update region stays one
+  // rectangle however many operations a command draws.
+  if (const TRows wanted = pending_.Union(rows); wanted != pending_) {
+    pending_ = wanted;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const RECT changed{0, wanted.Top, client.right, wanted.Bottom};
+    InvalidateRect(hwnd_, &changed, FALSE);
+  }
   if (!source_->describe || changePending_) return;
   changePending_ = true;
   PostMessageW(hwnd_, kDescriptionChanged, 0, 0);

@@ -39,7 +39,7 @@ class Win32Control final : public native::Control {
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return layout_.Ratio(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged() override { view_->BitmapChanged(); }
+  void BitmapChanged(const TRows& rows) override { view_->BitmapChanged(rows); }
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:
