@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Diagonals of 2^32 that end on the window's top and bottom edge.
         FarLine{"diagonal_2_32_ends_above", 10 - kSpan, -kSpan, 10, 0, 64, 48, 0},
         FarLine{"diagonal_2_32_ends_below", 60 - kSpan, 48 - kSpan, 60, 48, 64, 48, 48},
-        FarLine{"diagonal_2_32_ends_below_reversed", 60 + kSpan, 48 - kSpan, 60, 48, 64, 48, 3},
+        FarLine{"other_diagonal_2_32_below", 60 + kSpan, 48 - kSpan, 60, 48, 64, 48, 3},
         // Short lines at the ends of int64, where the clipping bounds would leave it.
         FarLine{"int64_max_short", INT64_MAX - 5, 5, INT64_MAX, 5, 600, 400, 0},
         FarLine{"int64_min_short_steep", 5, INT64_MIN, 6, INT64_MIN + 7, 600, 400, 0}),
