@@ -24,7 +24,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
-                     WIDERRUFEN, DesktopSession, Expected, Image, ProgramGone, check, dreieck, kreis,
+                     WIDERRUFEN, DesktopSession, Expected, Failure, Image, ProgramGone, check, dreieck, kreis,
                      quadrat, rechteck, run_bounded, run_main, wait_for)
 from timescale import scaled  # noqa: E402
 
@@ -42,6 +42,7 @@ class WineSession(DesktopSession):
         self.xid = None
         self.app_xid = None
         self.startup = None
+        self.inspect_errors = ""
 
     # ---- start-up and the end
 
@@ -69,7 +70,17 @@ class WineSession(DesktopSession):
         if self.program and self.program.poll() is not None:
             raise ProgramGone(f"the program exited with {self.program.returncode}")
         r = run_bounded(["wine", self.args.inspect, *argv], 30, env=self.env, capture_output=True)
+        self.inspect_errors = r.stderr.decode("utf-8", errors="replace").strip()
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
+
+    def no_window(self, caption, code):
+        """Why wininspect found no window of that caption: its exit code (1 is
+        "none visible", anything else wine's), what it said, and the top-level
+        windows there are now, hidden ones too."""
+        said = self.inspect_errors
+        _, windows = self.inspect("top", "all")
+        return (f"no window {caption!r} (wininspect exited with {code}{': ' + said if said else ''}); "
+                f"top-level windows now:\n{windows}")
 
     def top(self):
         """The visible top-level windows but the application's own (which only
@@ -104,7 +115,8 @@ class WineSession(DesktopSession):
 
     def children(self, caption, cls=""):
         code, out = self.inspect("children", caption, *([cls] if cls else []))
-        check(code == 0, f"no window {caption!r}")
+        if code != 0:
+            raise Failure(self.no_window(caption, code))
         rows = []
         for line in out.splitlines():
             f = line.split("\t")
@@ -116,7 +128,8 @@ class WineSession(DesktopSession):
     def accessible(self, caption):
         """What oleacc gives for each child window: (class, text, name, role text)."""
         code, out = self.inspect("names", caption)
-        check(code == 0, f"no window {caption!r}")
+        if code != 0:
+            raise Failure(self.no_window(caption, code))
         return [tuple(f[1:4] + f[5:6]) for f in (line.split("\t") for line in out.splitlines())]
 
     def expect_accessible_names(self):
