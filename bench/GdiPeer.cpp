@@ -80,7 +80,7 @@ GdiTimes RunGdiPeer(const GdiPeer& peer, const Repeats& repeats, const std::vect
   {
     Pipe out = Pipe::Make();
     // Z: is the root of the file system in every prefix.
-    Child child(*wine, {peer.program, "Z:" + shapes, std::to_string(repeats.samples), std::to_string(repeats.minSampleSeconds)},
+    Child child(WINE_COMMAND, {peer.program, "Z:" + shapes, std::to_string(repeats.samples), std::to_string(repeats.minSampleSeconds)},
                 env, out.write.get(), 1);
     out.write.reset();
     const Clock::time_point deadline = Clock::now() + 180s;  // a new prefix takes seconds to make

@@ -138,7 +138,7 @@ class WineSession {
     const std::optional<std::string> wine = FindInPath("wine");
     const std::optional<std::string> server = FindInPath("wineserver");
     if (!wine || !server) throw NotMeasured("wine is not installed");
-    wine_ = *wine;
+    wine_ = WINE_COMMAND;
     env_ = Inherited();
     env_.push_back("WINEPREFIX=" + prefix);
     env_.emplace_back("WINEDEBUG=-all");

@@ -10,4 +10,4 @@ fi
 # No Mono or Gecko set-up dialogs, no debug chatter in the test output.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=d}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-exec wine "$@"
+exec "$(dirname "$0")/../tests/wine/wine.sh" "$@"

@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from timescale import scaled  # noqa: E402
 
+# wine as every test here starts it (see wine.sh)
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
+
 DPIS = (96, 120, 144, 192)
 TIMEOUT = 60
 
@@ -34,7 +37,7 @@ def main():
     env["ZEICHNEN_WINE_SCREEN"] = "2000x1500"
 
     def wine(*argv, timeout=60):
-        r = subprocess.run(["wine", *argv], env=env, capture_output=True, timeout=scaled(timeout))
+        r = subprocess.run([WINE, *argv], env=env, capture_output=True, timeout=scaled(timeout))
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
     # ctest ends a test that runs too long with SIGTERM: the session ends with it.

@@ -28,6 +28,9 @@ from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAEND
                      quadrat, rechteck, run_bounded, run_main, wait_for)
 from timescale import scaled  # noqa: E402
 
+# wine as every test here starts it (see wine.sh)
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
+
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
 APPLICATION_CLASS = "zeichnen.Application"
@@ -69,7 +72,7 @@ class WineSession(DesktopSession):
     def inspect(self, *argv):
         if self.program and self.program.poll() is not None:
             raise ProgramGone(f"the program exited with {self.program.returncode}")
-        r = run_bounded(["wine", self.args.inspect, *argv], 30, env=self.env, capture_output=True)
+        r = run_bounded([WINE, self.args.inspect, *argv], 30, env=self.env, capture_output=True)
         self.inspect_errors = r.stderr.decode("utf-8", errors="replace").strip()
         return r.returncode, r.stdout.decode("utf-8", errors="replace")
 
@@ -87,7 +90,10 @@ class WineSession(DesktopSession):
         holds the task bar button, see task_bar): caption -> (class, outer
         rect, client rect, state, dpi, scroll bars)."""
         windows = {}
-        for line in self.inspect("top")[1].splitlines():
+        code, out = self.inspect("top")
+        if code != 0:
+            raise Failure(f"wininspect top exited with {code}{': ' + self.inspect_errors if self.inspect_errors else ''}")
+        for line in out.splitlines():
             f = line.split("\t")
             if f[1] == APPLICATION_CLASS:
                 continue
@@ -148,7 +154,7 @@ class WineSession(DesktopSession):
 
     def start_program(self):
         self.program_log = os.path.join(self.workdir, "program.log")
-        self.program = self.spawn(["wine", self.args.program], self.env, "program")
+        self.program = self.spawn([WINE, self.args.program], self.env, "program")
         started = time.monotonic()
         wait_for(f"the window {CAPTION!r}", self.window)
         self.startup = time.monotonic() - started
@@ -162,7 +168,10 @@ class WineSession(DesktopSession):
 
     def client(self):
         """The client area's origin and size on the screen."""
-        _, _, client, state, _, _ = self.window()
+        window = self.window()
+        if not window:
+            raise Failure(f"no visible window {CAPTION!r}; top-level windows now:\n{self.inspect('top', 'all')[1]}")
+        _, _, client, state, _, _ = window
         check(state == "normal", f"the window is {state}")
         return client
 
@@ -281,7 +290,7 @@ def picture_for_screen_readers(s):
     graphic, its name, the figures as its description, and one description
     change event after each command that changed it (none for the refused
     undo). Ends with a white surface."""
-    listener = subprocess.Popen(["wine", s.args.inspect, "listen", CAPTION], env=s.env, stdin=subprocess.PIPE,
+    listener = subprocess.Popen([WINE, s.args.inspect, "listen", CAPTION], env=s.env, stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     lines = []
     # One line per event; wine's C runtime ends them with CR LF.

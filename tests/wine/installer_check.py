@@ -23,6 +23,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from timescale import scaled  # noqa: E402
 
+# wine as every test here starts it (see wine.sh)
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
+
 TIMEOUT = scaled(60.0)
 KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zeichnen"
 
@@ -123,7 +126,7 @@ def main():
         # Without capture, the call ends with the process it started and not
         # with the last one that inherited its output.
         out = subprocess.PIPE if capture else subprocess.DEVNULL
-        r = subprocess.run(["wine", *argv], env=env, stdout=out, stderr=out, timeout=timeout)
+        r = subprocess.run([WINE, *argv], env=env, stdout=out, stderr=out, timeout=timeout)
         if check and r.returncode != 0:
             raise Failure(f"wine {' '.join(argv)}: exit code {r.returncode}\n{(r.stderr or b'').decode(errors='replace')}")
         return r
@@ -167,7 +170,7 @@ def main():
             failures += entry_problems(registry_values(listing), args, installed)
 
         # The installed program starts, shows its window and exits with 0 when it is closed.
-        program = subprocess.Popen(["wine", r"C:\Program Files\Zeichnen\zeichnen.exe"], env=env,
+        program = subprocess.Popen([WINE, r"C:\Program Files\Zeichnen\zeichnen.exe"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for("the installed program's window",
                           lambda: [w for w in windows() if len(w) > 2 and w[2] == "Zeichenfläche"])

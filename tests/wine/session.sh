@@ -31,6 +31,21 @@ stop() {
 
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# run_wine SECONDS ARGS...: one wine program of the set-up, its output in
+# wineboot.log; says how it failed and what it wrote.
+run_wine() {
+  local limit rc
+  limit=$(scaled "$1") || return 2
+  shift
+  timeout "$limit" "$(dirname "$0")/wine.sh" "$@" >>"$dir/wineboot.log" 2>&1
+  rc=$?
+  [ $rc = 0 ] && return 0
+  if [ $rc = 124 ]; then echo "wine $* did not finish in $limit s" >&2
+  else echo "wine $* failed with exit code $rc" >&2; fi
+  cat "$dir/wineboot.log" >&2
+  return 1
+}
+
 start() {
   stop
   trap 'stop; exit 143' TERM
@@ -50,21 +65,19 @@ start() {
   fi
   echo ":$(tr -d '\n' <"$dir/display.fd")" >"$dir/display"
   export DISPLAY=$(cat "$dir/display")
-  if ! timeout "$(scaled 180)" wineboot -i >"$dir/wineboot.log" 2>&1; then
-    echo "wineboot failed or did not finish in $(scaled 180) s" >&2; cat "$dir/wineboot.log" >&2; stop; return 1
-  fi
+  : >"$dir/wineboot.log"
+  run_wine 180 wineboot.exe -i || { stop; return 1; }
   # Without a window manager (the tests of the controls run without one)
   # wine waits for one at every window it hides; unmanaged windows need none.
   if [ "$managed" = no ]; then
-    timeout "$(scaled 60)" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
+    run_wine 60 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || { stop; return 1; }
   fi
   # The same for the prefix's programs started with other overrides.
-  timeout "$(scaled 60)" wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
-    >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
+  run_wine 60 reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f || { stop; return 1; }
   if [ "$dpi" != 96 ]; then
     # The system's dpi, where wine's user32 and gdi32 read it.
     for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
-      timeout "$(scaled 60)" wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >>"$dir/wineboot.log" 2>&1 || { stop; return 1; }
+      run_wine 60 reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f || { stop; return 1; }
     done
   fi
   # The server of this prefix stays up for the tests (it would otherwise
