@@ -34,6 +34,7 @@ WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
 CAPTION = "Zeichenfläche"
 TITLE = "Zeichnen"
 APPLICATION_CLASS = "zeichnen.Application"
+ADDR_NO_RANDOMIZE = 0x0040000  # <linux/personality.h>
 
 
 class WineSession(DesktopSession):
@@ -159,6 +160,10 @@ class WineSession(DesktopSession):
         wait_for(f"the window {CAPTION!r}", self.window)
         self.startup = time.monotonic() - started
         self.xid = wait_for("its X window", lambda: self.x_window("^" + CAPTION + "$"))
+        # The process wine.sh made (setarch and wine exec in its place) runs
+        # with the fixed layout that keeps wine's own addresses free.
+        with open(f"/proc/{self.program.pid}/personality") as f:
+            check(int(f.read(), 16) & ADDR_NO_RANDOMIZE, "the program runs with a randomised address space")
 
     def x_window(self, pattern, besides=None):
         r = run_bounded(["xdotool", "search", "--onlyvisible", "--name", pattern], 15, env=self.env,
