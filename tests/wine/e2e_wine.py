@@ -161,9 +161,13 @@ class WineSession(DesktopSession):
         self.startup = time.monotonic() - started
         self.xid = wait_for("its X window", lambda: self.x_window("^" + CAPTION + "$"))
         # The process wine.sh made (setarch and wine exec in its place) runs
-        # with the fixed layout that keeps wine's own addresses free.
+        # with the fixed layout that keeps wine's own addresses free, where
+        # this machine allows it.
+        fixable = subprocess.run(["setarch", os.uname().machine, "--addr-no-randomize", "true"],
+                                 stderr=subprocess.DEVNULL).returncode == 0
         with open(f"/proc/{self.program.pid}/personality") as f:
-            check(int(f.read(), 16) & ADDR_NO_RANDOMIZE, "the program runs with a randomised address space")
+            fixed = int(f.read(), 16) & ADDR_NO_RANDOMIZE
+        check(fixed or not fixable, "the program runs with a randomised address space")
 
     def x_window(self, pattern, besides=None):
         r = run_bounded(["xdotool", "search", "--onlyvisible", "--name", pattern], 15, env=self.env,

@@ -7,6 +7,12 @@
 # user data (0x7ffe0000), and the program ends with exit code 1 before it
 # runs ("failed to map the shared user data: c0000018", said only with
 # WINEDEBUG=err+virtual). Without the randomisation the heap starts right
-# after the loader, 47 MiB below.
-# Children (wineserver, the programs wine starts) inherit the layout.
-exec setarch "$(uname -m)" --addr-no-randomize wine "$@"
+# after the loader, 47 MiB below. Children (wineserver, the programs wine
+# starts) inherit the layout.
+arch=$(uname -m)
+if setarch "$arch" --addr-no-randomize true 2>/dev/null; then
+  exec setarch "$arch" --addr-no-randomize wine "$@"
+fi
+# Some containers forbid the personality call; wine then runs as it is.
+echo "wine.sh: address space randomisation cannot be turned off here; wine may fail to start now and then" >&2
+exec wine "$@"
