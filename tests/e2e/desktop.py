@@ -117,16 +117,21 @@ def children_of(pid):
 
 
 def end_all_children():
-    """Terminates, then kills, every process below this one, and reaps them."""
+    """Terminates, then kills, every process below this one, and reaps them.
+    A process whose parent ends meanwhile becomes our child (we are its
+    subreaper) and gets the signal too: unshare --fork ignores SIGTERM, and
+    its child would outlive the SIGKILL that ends it."""
     me = os.getpid()
     for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
-        for pid in children_of(me):
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                pass
+        signalled = set()
         deadline = time.monotonic() + scaled(grace)
-        while time.monotonic() < deadline:
+        while True:
+            for pid in set(children_of(me)) - signalled:
+                signalled.add(pid)
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
             try:
                 while os.waitpid(-1, os.WNOHANG)[0] > 0:
                     pass
@@ -134,6 +139,8 @@ def end_all_children():
                 return
             if not children_of(me):
                 return
+            if time.monotonic() >= deadline:
+                break
             time.sleep(POLL)
 
 

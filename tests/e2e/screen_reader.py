@@ -97,8 +97,11 @@ class Orca:
             f.write(ORCA_CUSTOMIZATIONS)
         # Orca refuses to start beside another Orca of the same user, and
         # with --replace kills every one (pgrep -u): the user's own screen
-        # reader, another test's. In a PID namespace of its own it sees none.
-        own_pids = ["unshare", "--pid", "--fork", "--mount-proc"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+        # reader, another test's. In a PID namespace of its own it sees none;
+        # it ends with unshare, which ignores SIGTERM.
+        own_pids = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+        if os.geteuid() != 0:
+            own_pids.append("--map-root-user")
         self.process = session.spawn(own_pids + ["orca", "-u", prefs, "--debug-file=" + self.log], env, "orca")
         wait_for("Orca to start", lambda: self.running() and "ORCA: Startup complete" in self.text())
         check("SPEECH: Using speech server factory: speechdispatcherfactory" in self.text(),
