@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 // 128-bit integers for exact products of 64-bit coordinates. __extension__
@@ -25,6 +26,13 @@ constexpr UInt128 WideProduct(std::uint64_t x, std::uint64_t y) {
 #else
   return static_cast<UInt128>(x) * y;
 #endif
+}
+
+// x y for factors below 2^64, in their type: one 64 x 64-bit product.
+constexpr std::uint64_t NarrowProduct(std::uint64_t x, std::uint64_t y) { return x * y; }
+constexpr UInt128 NarrowProduct(UInt128 x, UInt128 y) {
+  assert(x >> 64 == 0 && y >> 64 == 0);
+  return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
 }
 
 // |v| for 64-bit values, exact for every one.

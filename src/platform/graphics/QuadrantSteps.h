@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <type_traits>
 
 #include "Int128.h"
 #include "RoughOrder.h"
@@ -128,11 +127,10 @@ class QuadrantSteps {
   // the squares of P, Q, a and b and the brackets stay below 2^63), so there
   // one 64 x 64-bit product serves.
   static W Times(const W& x, const W& y) {
-    if constexpr (std::is_same_v<W, UInt128>) {
-      assert(x >> 64 == 0 && y >> 64 == 0);
-      return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
-    } else {
+    if constexpr (kWide) {
       return x * y;
+    } else {
+      return NarrowProduct(x, y);
     }
   }
 

@@ -25,12 +25,6 @@ using Pair = std::uint32_t __attribute__((vector_size(8)));
 void Put(std::uint32_t* at, Quad quad) { std::memcpy(at, &quad, sizeof quad); }
 void Put(std::uint32_t* at, Pair pair) { std::memcpy(at, &pair, sizeof pair); }
 
-// x y for factors below 2^64, in their type.
-std::uint64_t Times(std::uint64_t x, std::uint64_t y) { return x * y; }
-UInt128 Times(UInt128 x, UInt128 y) {
-  return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
-}
-
 // Whether v fits in 64 bits: always for the 64-bit type.
 constexpr bool Fits64(std::uint64_t) { return true; }
 constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
@@ -417,7 +411,7 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   const U half = sv >= 0 ? (n - 1) / 2 : n / 2;
   // The first i with r(i) >= k, for 1 <= k <= m.
   const auto firstReaching = [&](S k) {
-    const U need = Times(static_cast<U>(k), n) - half;  // k <= m <= n < 2^64
+    const U need = NarrowProduct(static_cast<U>(k), n) - half;  // k <= m <= n < 2^64
     return static_cast<S>((need + m - 1) / m);
   };
 
@@ -441,8 +435,8 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
   if (iFirst > iLast) return false;
 
-  const U error = Times(m, static_cast<U>(iFirst)) + half;  // iFirst < n
-  const bool narrow = Fits64(error);                        // then 64-bit division gives the same
+  const U error = NarrowProduct(m, static_cast<U>(iFirst)) + half;  // iFirst < n
+  const bool narrow = Fits64(error);                                // then 64-bit division gives the same
   const std::uint64_t n64 = static_cast<std::uint64_t>(n);
   const std::uint64_t error64 = static_cast<std::uint64_t>(error);
   const std::uint64_t rest = narrow ? error64 % n64 : static_cast<std::uint64_t>(error % n);
