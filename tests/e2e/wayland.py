@@ -43,6 +43,27 @@ def read_log(s, name):
     return open(os.path.join(s.workdir, name + ".log"), errors="replace").read()
 
 
+# weston's X server: weston locks /tmp/.X<n>-lock and binds /tmp/.X11-unix/X<n>,
+# paths it lets no one choose; it fails where that folder is missing, and it
+# removes a socket it finds there unlocked, another server's too. So weston
+# runs in a mount namespace of its own with an empty /tmp, in which each
+# display that this machine's /tmp shows taken is locked for weston's own
+# pid: it takes none of them, and leaves nothing behind if killed. Clients
+# reach XWayland through its abstract socket, which weston takes only where free.
+OWN_TMP = "mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix || exit 1\n"
+
+
+def in_own_tmp(argv):
+    taken = set()
+    for folder, pattern in (("/tmp", r"\.X(\d+)-lock"), ("/tmp/.X11-unix", r"X(\d+)")):
+        if os.path.isdir(folder):
+            taken.update(int(m.group(1)) for m in map(re.compile(pattern).fullmatch, os.listdir(folder)) if m)
+    locks = "".join(f"printf '%10d\\n' $$ >/tmp/.X{n}-lock\n" for n in sorted(taken))
+    # Without --fork: sh, then weston, keep unshare's pid, which the test ends.
+    unshare = ["unshare", "--mount"] + (["--map-root-user"] if os.geteuid() != 0 else [])
+    return unshare + ["sh", "-c", OWN_TMP + locks + 'exec "$@"', "sh"] + argv
+
+
 def start_weston(s, xwayland):
     """Starts weston, headless, with the test's seat (and XWayland), in the
     session's own runtime folder, and the buses; sets s.env and s.input."""
@@ -57,10 +78,11 @@ def start_weston(s, xwayland):
                 "[input-method]\npath=\n")
     socket = "wayland-zeichnen"
     env["XDG_SESSION_TYPE"] = "wayland"  # as a Wayland session sets it
-    s.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
-             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={socket}", f"--config={config}",
-             f"--modules={s.args.input_module}"] + (["--xwayland"] if xwayland else []),
-            dict(env, ZEICHNEN_WESTON_INPUT=fifo), "weston")
+    weston = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
+              f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={socket}", f"--config={config}",
+              f"--modules={s.args.input_module}"]
+    s.spawn(in_own_tmp(weston + ["--xwayland"]) if xwayland else weston, dict(env, ZEICHNEN_WESTON_INPUT=fifo),
+            "weston")
     wait_for("weston's input module", lambda: "weston_input: reading input" in read_log(s, "weston"))
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(env["XDG_RUNTIME_DIR"], socket)))
     env["WAYLAND_DISPLAY"] = socket
