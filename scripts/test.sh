@@ -17,14 +17,7 @@ source scripts/timescale.sh
 # Every bounded wait of the tests, and ctest's limit of each test, is
 # multiplied by one factor; on a small or loaded machine it grows (see
 # machine_time_scale). Measured once, before the builds add their own load.
-if [ -z "${ZEICHNEN_TIME_SCALE:-}" ]; then
-  ZEICHNEN_TIME_SCALE=$(machine_time_scale)
-  why="$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg)"
-else
-  why="set by the caller"
-fi
-export ZEICHNEN_TIME_SCALE
-echo "test.sh: time scale $ZEICHNEN_TIME_SCALE ($why)"
+use_time_scale test.sh
 
 sets=(run test e2e screenreader wayland package windows)
 [ "${CI:-}" = "true" ] && sets+=(fuzz tidy)

@@ -50,3 +50,15 @@ machine_time_scale() {
   awk -v c="$cores" -v t="$total" -v l="$load" 'BEGIN {
     got = c * t / (t + l); f = 8 / got; if (f < 1) f = 1; printf "%.1f\n", f }'
 }
+
+# use_time_scale WHO: exports ZEICHNEN_TIME_SCALE, the caller's or, when
+# unset, this machine's now, and says which.
+use_time_scale() {
+  local why="set by the caller"
+  if [ -z "${ZEICHNEN_TIME_SCALE:-}" ]; then
+    ZEICHNEN_TIME_SCALE=$(machine_time_scale)
+    why="$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg)"
+  fi
+  export ZEICHNEN_TIME_SCALE
+  echo "$1: time scale $ZEICHNEN_TIME_SCALE ($why)"
+}
