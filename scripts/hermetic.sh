@@ -42,9 +42,19 @@ inside() {  # machine's-mount-namespace planted-in-tmp planted-in-home preset...
   [ -z "$stray" ] || fail "the folders meant to be empty hold: $stray"
   echo "hermetic.sh: /tmp, HOME ($HOME) and build/<preset>/tmp are empty; nothing of the machine's /tmp and HOME is seen"
 
-  for preset in "$@"; do
-    ctest --preset "$preset" -L e2e --parallel "$(nproc)"
+  # The builds side by side, since their tests mostly wait; each one's
+  # output whole once it has ended, in the order given.
+  local given=("$@") logs=() pids=() failed=() i
+  for preset in "${given[@]}"; do
+    logs+=("$(mktemp /tmp/ctest-"$preset".XXXXXX)")
+    ctest --preset "$preset" -L e2e --parallel "$(nproc)" >"${logs[-1]}" 2>&1 &
+    pids+=($!)
   done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed+=("build/${given[$i]}")
+    cat "${logs[$i]}"
+  done
+  [ ${#failed[@]} = 0 ] || fail "tests failed in ${failed[*]}"
 }
 
 if [ "${1:-}" = --inside ]; then
