@@ -7,7 +7,10 @@
 
 #include "DialogAnswers.h"
 #include "TBitmap.h"
+#include "TButton.h"
+#include "TColor.h"
 #include "TControl.h"
+#include "TEdit.h"
 #include "TForm.h"
 #include "TImage.h"
 #include "TRadioGroup.h"
@@ -15,8 +18,9 @@
 
 // Drives the controls of one form as a user does, with real input through
 // the window system, and reads back what they show, in device pixels. One
-// implementation per backend; this interface names no toolkit. While it
-// lives, every message dialog is answered (with Return unless set otherwise).
+// implementation per backend (but for the dialog answers: ControlDriver.cpp);
+// this interface names no toolkit. While it lives, every message dialog is
+// answered (with Return unless set otherwise).
 class ControlDriver {
  public:
   enum class Key { Tab, Up, Down, Space, Return, End };
@@ -41,8 +45,14 @@ class ControlDriver {
   // Text typed key by key where the keyboard focus is; characters outside
   // ASCII arrive as the keyboard layout delivers them.
   void Type(const std::string& text);
+  // Clicks into the field, selects all, deletes it and types the text as
+  // Type does.
+  void Retype(const TEdit& field, const std::string& text);
   // Lets the event loop handle what is queued (paints included).
   void ProcessEvents();
+  // Lets the event loop wait for events and handle them, for about the
+  // time at the most.
+  void WaitForEvents(int milliseconds);
   // Runs the step from the event loop after the delay, as an event of its
   // own; a step that has not run when the driver goes is dropped.
   void Post(std::function<void()> step, int milliseconds = 0);
@@ -62,6 +72,9 @@ class ControlDriver {
   bool HasFocus(const TControl& control) const;
   // The item with the keyboard focus, -1 when it is on none of the group's.
   int FocusedItem(const TRadioGroup& group) const;
+  // What the keyboard focus is on as the window system names its kind (a
+  // class, a tag); empty when nothing has it.
+  std::string FocusedKind() const;
   // The height of the control's font, in pixels.
   int FontPixels(const TControl& control) const;
   // Where the control sits in the form's client area.
@@ -74,10 +87,19 @@ class ControlDriver {
   // does, and lets it repaint.
   void Expose(const TImage& image, const TRect& part);
 
+  // The form's window as the window system shows it: its title, its outer
+  // frame on the screen, and its background.
+  std::string Caption() const;
+  TRect Frame() const;
+  TColor Color() const;
+  // Whether Enter presses the button while it merely has the focus.
+  bool EnterPresses(const TButton& button) const;
+
   void AnswerDialogsWith(DialogKey key);
   const std::vector<SeenDialog>& Dialogs() const;
 
  private:
+  DialogAnswers answers_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlDriver.h"
 #include "DialogAnswers.h"
 #include "Formling_u.h"
 #include "TBitmap.h"
@@ -12,8 +13,8 @@
 #include "TRect.h"
 
 // Drives the program's window as a user does, with real input through the
-// window system, and reads back what the window shows. One implementation
-// per backend; this interface names no toolkit.
+// window system, and reads back what the window shows, in device pixels.
+// Written once, over the control driver of the backend.
 
 class WindowDriver {
  public:
@@ -49,8 +50,8 @@ class WindowDriver {
   // group as "group/item caption". Empty when nothing has it.
   std::string Focused() const;
 
-  // The window as the window system shows it: its title, its outer frame in
-  // screen pixels, and its background.
+  // The window as the window system shows it: its title, its outer frame on
+  // the screen, and its background.
   std::string Caption() const;
   TRect Frame() const;
   TColor Color() const;
@@ -82,9 +83,9 @@ class WindowDriver {
   const std::vector<SeenDialog>& Dialogs() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<ControlDriver> controls_;
+  std::unique_ptr<TForm1> form_;  // goes first, while the dialogs are still answered
+  bool shown_ = false;
 };
 
 // Registers a check, run after the last test while the application object

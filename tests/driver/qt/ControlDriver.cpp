@@ -4,26 +4,43 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBackingStore>
+#include <QEventLoop>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdint>
 
 #include "QtAccess.h"
 #include "QtConvert.h"
-#include "QtReadBack.h"
 #include "TimeScale.h"
 #include "Typing.h"
+
+namespace {
+
+// The image's pixels, without alpha, as a bitmap of the same size.
+std::unique_ptr<TBitmap> BitmapOf(const QImage& image) {
+  const QImage shown = image.convertToFormat(QImage::Format_RGB32);
+  auto bitmap = std::make_unique<TBitmap>(shown.width(), shown.height());
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) bitmap->SetPixel(x, y, shown.pixel(x, y) & 0xFFFFFFu);
+  return bitmap;
+}
+
+QList<QRadioButton*> ItemsOf(const TRadioGroup& group) { return WidgetOf(group)->findChildren<QRadioButton*>(); }
+
+}  // namespace
 
 struct ControlDriver::Impl {
   explicit Impl(TForm& f) : form(f) {}
   TForm& form;
-  DialogAnswers answers;
   QObject posted;  // the context of the posted steps: they go with it
 
   QWidget* window() const { return WidgetOf(form); }
@@ -66,9 +83,23 @@ void ControlDriver::Press(Key key) {
 
 void ControlDriver::Type(const std::string& text) { TypeText(impl_->focusOr(impl_->window()), ToQString(text)); }
 
+void ControlDriver::Retype(const TEdit& field, const std::string& text) {
+  auto* line = WidgetAs<QLineEdit>(field);
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(line, Qt::Key_Backspace);
+  TypeText(line, ToQString(text));
+}
+
 void ControlDriver::ProcessEvents() {
   QApplication::sendPostedEvents();
   QApplication::processEvents();
+}
+
+void ControlDriver::WaitForEvents(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void ControlDriver::Post(std::function<void()> step, int milliseconds) {
@@ -92,9 +123,18 @@ std::string ControlDriver::Text(const TControl& control) const {
   return {};
 }
 
-std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const { return ItemCaptions(group); }
+std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const {
+  std::vector<std::string> captions;
+  for (const QRadioButton* item : ItemsOf(group)) captions.push_back(FromQString(item->text()));
+  return captions;
+}
 
-int ControlDriver::CheckedItem(const TRadioGroup& group) const { return CheckedItemOf(group); }
+int ControlDriver::CheckedItem(const TRadioGroup& group) const {
+  const QList<QRadioButton*> items = ItemsOf(group);
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (items[i]->isChecked()) return static_cast<int>(i);
+  return -1;
+}
 
 bool ControlDriver::HasFocus(const TControl& control) const {
   const QWidget* focus = QApplication::focusWidget();
@@ -107,6 +147,11 @@ int ControlDriver::FocusedItem(const TRadioGroup& group) const {
   for (qsizetype i = 0; i < items.size(); ++i)
     if (items[i] == QApplication::focusWidget()) return static_cast<int>(i);
   return -1;
+}
+
+std::string ControlDriver::FocusedKind() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->metaObject()->className() : "";
 }
 
 int ControlDriver::FontPixels(const TControl& control) const {
@@ -151,6 +196,16 @@ void ControlDriver::Expose(const TImage& image, const TRect& part) {
   ProcessEvents();
 }
 
-void ControlDriver::AnswerDialogsWith(DialogKey key) { impl_->answers.AnswerWith(key); }
+std::string ControlDriver::Caption() const {
+  const QWidget* window = impl_->window();
+  return FromQString(window->windowHandle() ? window->windowHandle()->title() : window->windowTitle());
+}
 
-const std::vector<SeenDialog>& ControlDriver::Dialogs() const { return impl_->answers.Seen(); }
+TRect ControlDriver::Frame() const { return impl_->device(impl_->window()->frameGeometry()); }
+
+TColor ControlDriver::Color() const { return impl_->window()->palette().color(QPalette::Window).rgb() & 0xFFFFFFu; }
+
+bool ControlDriver::EnterPresses(const TButton& button) const {
+  const auto* push = WidgetAs<QPushButton>(button);
+  return push->isDefault() || push->autoDefault();
+}

@@ -1,5 +1,6 @@
 #include "ControlDriver.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 #include <gtest/gtest.h>
 
@@ -9,9 +10,17 @@
 #include "WebEvents.h"
 #include "WebInput.h"
 
+using emscripten::EM_VAL;
 using emscripten::val;
 
 namespace {
+
+// clang-format off
+// A promise that settles after the delay, for a bounded wait.
+EM_JS(EM_VAL, After, (int milliseconds), {
+  return Emval.toHandle(new Promise((resolve) => setTimeout(resolve, milliseconds)));
+});
+// clang-format on
 
 const val& FocusTargetOf(const TControl& control) { return WebControlOf(control).focusTarget(); }
 
@@ -20,7 +29,6 @@ const val& FocusTargetOf(const TControl& control) { return WebControlOf(control)
 struct ControlDriver::Impl {
   explicit Impl(TForm& f) : form(f) {}
   TForm& form;
-  DialogAnswers answers;
   std::vector<int> posted;
 };
 
@@ -53,7 +61,14 @@ void ControlDriver::Press(Key key) {
 
 void ControlDriver::Type(const std::string& text) { TypeText(text); }
 
+void ControlDriver::Retype(const TEdit& field, const std::string& text) { ReplaceText(ElementOf(field), text); }
+
 void ControlDriver::ProcessEvents() { ::ProcessEvents(); }
+
+// The page's events meanwhile run in the backend's nested loop.
+void ControlDriver::WaitForEvents(int milliseconds) {
+  WebEvents::RunNestedLoop(val::take_ownership(After(milliseconds)));
+}
 
 void ControlDriver::Post(std::function<void()> step, int milliseconds) {
   const int id = WebEvents::Add(std::move(step), WebEvents::Source::Program);
@@ -82,9 +97,19 @@ std::string ControlDriver::Text(const TControl& control) const {
   }
 }
 
-std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const { return ItemCaptions(group); }
+std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const {
+  std::vector<std::string> captions;
+  for (const WebControl* item : ItemsOf(group))
+    captions.push_back(item->textElement()["textContent"].as<std::string>());
+  return captions;
+}
 
-int ControlDriver::CheckedItem(const TRadioGroup& group) const { return CheckedItemOf(group); }
+int ControlDriver::CheckedItem(const TRadioGroup& group) const {
+  const std::vector<const WebControl*> items = ItemsOf(group);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i]->focusTarget()["checked"].as<bool>()) return static_cast<int>(i);
+  return -1;
+}
 
 bool ControlDriver::HasFocus(const TControl& control) const {
   const val focus = val::global("document")["activeElement"];
@@ -100,6 +125,12 @@ int ControlDriver::FocusedItem(const TRadioGroup& group) const {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (focus.strictlyEquals(items[i]->focusTarget())) return static_cast<int>(i);
   return -1;
+}
+
+std::string ControlDriver::FocusedKind() const {
+  const val focus = val::global("document")["activeElement"];
+  if (focus.isNull() || focus.strictlyEquals(val::global("document")["body"])) return {};
+  return focus["tagName"].as<std::string>();
 }
 
 int ControlDriver::FontPixels(const TControl& control) const { return FontPixelsOf(ElementOf(control)); }
@@ -121,6 +152,17 @@ void ControlDriver::Expose(const TImage&, const TRect&) {
   ADD_FAILURE() << "a canvas keeps what it was given: nothing in a page asks it to repaint a part";
 }
 
-void ControlDriver::AnswerDialogsWith(DialogKey key) { impl_->answers.AnswerWith(key); }
+std::string ControlDriver::Caption() const { return val::global("document")["title"].as<std::string>(); }
 
-const std::vector<SeenDialog>& ControlDriver::Dialogs() const { return impl_->answers.Seen(); }
+// The page is the form's screen: its frame is the client element's box in
+// the viewport, the page having no frame of its own.
+TRect ControlDriver::Frame() const { return RectIn(val::global("document")["documentElement"], ClientOf(impl_->form)); }
+
+TColor ControlDriver::Color() const { return ComputedColor(ClientOf(impl_->form), "backgroundColor"); }
+
+// A page's default button is its form's submit button, which Enter presses
+// from any field; a button outside a form, or of type "button", is none.
+bool ControlDriver::EnterPresses(const TButton& button) const {
+  const val element = ElementOf(button);
+  return element["type"].as<std::string>() == "submit" && !element["form"].isNull();
+}

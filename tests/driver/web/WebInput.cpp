@@ -168,17 +168,3 @@ std::unique_ptr<TBitmap> CanvasPixels(const val& canvas) {
   }
   return bitmap;
 }
-
-std::vector<std::string> ItemCaptions(const TRadioGroup& group) {
-  std::vector<std::string> captions;
-  for (const WebControl* item : ItemsOf(group))
-    captions.push_back(item->textElement()["textContent"].as<std::string>());
-  return captions;
-}
-
-int CheckedItemOf(const TRadioGroup& group) {
-  const std::vector<const WebControl*> items = ItemsOf(group);
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i]->focusTarget()["checked"].as<bool>()) return static_cast<int>(i);
-  return -1;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-// Real input and read-back in the page, what both drivers in the browser do.
+// Real input and read-back in the page: the control driver's in the browser.
 // The input comes from the page's controller (tests/web/test_page.js), which
 // sends it through the DevTools protocol as the browser's own, trusted
 // events; while the driver waits for it, the page's events run in the
@@ -10,11 +10,9 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "TBitmap.h"
 #include "TColor.h"
-#include "TRadioGroup.h"
 #include "TRect.h"
 
 // A left click at the point, in CSS pixels from the element's top left corner.
@@ -48,7 +46,3 @@ int FontPixelsOf(const emscripten::val& element);
 TColor ComputedColor(const emscripten::val& element, const char* property);
 // The canvas's pixels as it holds them now.
 std::unique_ptr<TBitmap> CanvasPixels(const emscripten::val& canvas);
-
-// The group's items as shown: their captions, and the one checked (-1 for none).
-std::vector<std::string> ItemCaptions(const TRadioGroup& group);
-int CheckedItemOf(const TRadioGroup& group);

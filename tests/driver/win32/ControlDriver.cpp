@@ -31,7 +31,6 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR timer, DWORD) {
 struct ControlDriver::Impl {
   explicit Impl(TForm& f) : form(f) {}
   TForm& form;
-  DialogAnswers answers;
   std::vector<UINT_PTR> timers;
 
   HWND window() const { return WindowOf(form); }
@@ -86,7 +85,22 @@ void ControlDriver::Press(Key key) {
 
 void ControlDriver::Type(const std::string& text) { PostText(impl_->focusOr(impl_->window()), text); }
 
+void ControlDriver::Retype(const TEdit& field, const std::string& text) {
+  HWND edit = WindowOf(field);
+  const RECT r = ClientRectOf(edit);
+  PostClick(edit, r.right / 2, r.bottom / 2);
+  SendMessageW(edit, EM_SETSEL, 0, -1);  // what select-all does
+  PostKey(edit, VK_DELETE, true);
+  Pump();
+  PostText(edit, text);
+}
+
 void ControlDriver::ProcessEvents() { Pump(); }
+
+void ControlDriver::WaitForEvents(int milliseconds) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds), QS_ALLINPUT);
+  Pump();
+}
 
 void ControlDriver::Post(std::function<void()> step, int milliseconds) {
   const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &RunPosted);
@@ -103,9 +117,18 @@ void ControlDriver::Resize(int width, int height) {
 
 std::string ControlDriver::Text(const TControl& control) const { return WindowText(WindowOf(control)); }
 
-std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const { return ItemCaptions(group); }
+std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const {
+  std::vector<std::string> captions;
+  for (HWND item : PartsOf(group)) captions.push_back(WindowText(item));
+  return captions;
+}
 
-int ControlDriver::CheckedItem(const TRadioGroup& group) const { return CheckedItemOf(group); }
+int ControlDriver::CheckedItem(const TRadioGroup& group) const {
+  const std::vector<HWND>& items = PartsOf(group);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  return -1;
+}
 
 bool ControlDriver::HasFocus(const TControl& control) const {
   HWND focus = GetFocus();
@@ -121,6 +144,11 @@ int ControlDriver::FocusedItem(const TRadioGroup& group) const {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i] == GetFocus()) return static_cast<int>(i);
   return -1;
+}
+
+std::string ControlDriver::FocusedKind() const {
+  HWND focus = GetFocus();
+  return focus ? FromWide(ClassOf(focus)) : std::string();
 }
 
 int ControlDriver::FontPixels(const TControl& control) const {
@@ -149,6 +177,27 @@ void ControlDriver::Expose(const TImage& image, const TRect& part) {
   Pump();
 }
 
-void ControlDriver::AnswerDialogsWith(DialogKey key) { impl_->answers.AnswerWith(key); }
+std::string ControlDriver::Caption() const { return WindowText(impl_->window()); }
 
-const std::vector<SeenDialog>& ControlDriver::Dialogs() const { return impl_->answers.Seen(); }
+TRect ControlDriver::Frame() const {
+  RECT r;
+  GetWindowRect(impl_->window(), &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+TColor ControlDriver::Color() const {
+  // A pixel of the client area where no control is, as painted.
+  HWND window = impl_->window();
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, 2, 2);
+  ReleaseDC(window, dc);
+  return static_cast<TColor>(GetRValue(c)) << 16 | static_cast<TColor>(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+bool ControlDriver::EnterPresses(const TButton& button) const {
+  HWND w = WindowOf(button);
+  const bool isDefault = (GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  const LRESULT defId = SendMessageW(impl_->window(), DM_GETDEFID, 0, 0);
+  return isDefault || (HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == GetDlgCtrlID(w));
+}

@@ -107,16 +107,3 @@ std::unique_ptr<TBitmap> ScreenOf(HWND window) {
   ReleaseDC(window, screen);
   return bitmap;
 }
-
-std::vector<std::string> ItemCaptions(const TRadioGroup& group) {
-  std::vector<std::string> captions;
-  for (HWND item : PartsOf(group)) captions.push_back(WindowText(item));
-  return captions;
-}
-
-int CheckedItemOf(const TRadioGroup& group) {
-  const std::vector<HWND>& items = PartsOf(group);
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-  return -1;
-}

@@ -1,15 +1,14 @@
 #pragma once
 
 // Input posted to windows as the window system delivers it, and what the
-// screen shows of a window: what both drivers on Win32 do.
+// screen shows of a window: what the control driver and the dialog answers
+// on Win32 do.
 #include <windows.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "TBitmap.h"
-#include "TRadioGroup.h"
 #include "TRect.h"
 #include "Win32Access.h"
 
@@ -32,10 +31,6 @@ RECT ClientRectOf(HWND window);
 std::wstring ClassOf(HWND window);
 // The child's place in the parent's client area.
 TRect RectIn(HWND parent, HWND child);
-
-// The group's items as shown: their captions, and the one checked (-1 for none).
-std::vector<std::string> ItemCaptions(const TRadioGroup& group);
-int CheckedItemOf(const TRadioGroup& group);
 
 // What the screen shows of the window's client area, as it is now.
 std::unique_ptr<TBitmap> ScreenOf(HWND window);
