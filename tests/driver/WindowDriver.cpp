@@ -143,7 +143,3 @@ void ExpectNoWindowLeftAfterTheTests() {
   }();
   (void)registered;
 }
-
-QuietDialogWarnings::QuietDialogWarnings() { GuiTestRun::DropDialogWarnings(true); }
-
-QuietDialogWarnings::~QuietDialogWarnings() { GuiTestRun::DropDialogWarnings(false); }

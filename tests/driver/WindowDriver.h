@@ -92,13 +92,3 @@ class WindowDriver {
 // still lives, that no window or control of any test was left undeleted
 // (LeakSanitizer cannot see them: the toolkit keeps them reachable).
 void ExpectNoWindowLeftAfterTheTests();
-
-// While it lives, drops the toolkit's warning that comes with every message
-// dialog on a headless screen; a walk opens thousands of them.
-class QuietDialogWarnings {
- public:
-  QuietDialogWarnings();
-  ~QuietDialogWarnings();
-  QuietDialogWarnings(const QuietDialogWarnings&) = delete;
-  QuietDialogWarnings& operator=(const QuietDialogWarnings&) = delete;
-};

@@ -17,6 +17,7 @@
 #include "Exception.h"
 #include "Formling.h"
 #include "Formling_u.h"
+#include "QuietDialogWarnings.h"
 #include "RasterScript.h"
 #include "TCanvas.h"
 #include "TImage.h"

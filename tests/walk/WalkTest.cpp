@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietDialogWarnings.h"
 #include "RasterScript.h"
 #include "TimeScale.h"
 #include "WalkModel.h"
