@@ -11,10 +11,13 @@ void GuiTestRun::Begin() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
 
 void GuiTestRun::End(int) {}
 
+// Every widget, the windows first: their titles tell which test left them.
 std::vector<std::string> GuiTestRun::WindowsLeft() {
   std::vector<std::string> left;
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    left.push_back(std::string(window->metaObject()->className()) + " '" + FromQString(window->windowTitle()) + "'");
   for (const QWidget* widget : QApplication::allWidgets())
-    left.push_back(std::string(widget->metaObject()->className()) + " '" + FromQString(widget->windowTitle()) + "'");
+    if (!widget->isWindow()) left.push_back(widget->metaObject()->className());
   return left;
 }
 
