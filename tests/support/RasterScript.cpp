@@ -1,6 +1,5 @@
 #include "RasterScript.h"
 
-#include <charconv>
 #include <ostream>
 #include <vector>
 
@@ -8,57 +7,105 @@
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
+// The operation's arity and its form for the message, or null for no operation.
+const char* FormOf(char code, std::size_t& arity) {
+  arity = 0;
+  switch (code) {
+    case 'S': arity = 2; return "S width height";
+    case 'M': arity = 2; return "M x y";
+    case 'L': arity = 2; return "L x y";
+    case 'E': arity = 4; return "E x1 y1 x2 y2";
+    case 'F': arity = 4; return "F x1 y1 x2 y2";
+    case 'B': return "B";
+    case 'P': return "P";
+    default: return nullptr;
   }
-  return words;
 }
+
+constexpr std::uint64_t kMaxMagnitude = std::uint64_t{1} << 63U;  // of a negative number; one less otherwise
 
 }  // namespace
 
-bool ParseRasterOperation(std::string_view line, RasterOperation& operation, std::string& error) {
-  const std::vector<std::string_view> words = Words(line);
-  if (words.empty() || words[0].size() != 1) {
-    error = "expected an operation";
-    return false;
+void RasterOperationReader::Add(char c) {
+  if (fault_ != Fault::None) return;
+  if (c == ' ' || c == '\t') {
+    if (inWord_) endWord();
+    return;
   }
-  const char code = words[0][0];
+  if (!inWord_) {
+    inWord_ = true;
+    ++words_;
+    if (words_ > 1 && words_ > arity_ + 1) {
+      fault_ = Fault::Form;
+      return;
+    }
+  }
+  if (words_ == 1) {
+    parsed_.code = c;
+    if (++letterBytes_ > 1) fault_ = Fault::NotAnOperation;
+    return;
+  }
+  // As std::from_chars reads a std::int64_t, the whole word.
+  if (c == '-' && !negative_ && !digits_) {
+    negative_ = true;
+    return;
+  }
+  const std::uint64_t limit = negative_ ? kMaxMagnitude : kMaxMagnitude - 1;
+  const auto digit = static_cast<std::uint64_t>(c - '0');
+  if (c < '0' || c > '9' || magnitude_ > (limit - digit) / 10) {
+    fault_ = Fault::Form;
+    return;
+  }
+  magnitude_ = magnitude_ * 10 + digit;
+  digits_ = true;
+}
+
+void RasterOperationReader::endWord() {
+  inWord_ = false;
+  if (words_ == 1) {
+    if (!FormOf(parsed_.code, arity_)) fault_ = Fault::Unknown;
+    return;
+  }
+  if (!digits_) {
+    fault_ = Fault::Form;
+    return;
+  }
+  // Two's complement: the magnitude 2^63 of the smallest number too.
+  parsed_.n[words_ - 2] = static_cast<std::int64_t>(negative_ ? ~magnitude_ + 1 : magnitude_);
+  negative_ = false;
+  digits_ = false;
+  magnitude_ = 0;
+}
+
+bool RasterOperationReader::Finish(RasterOperation& operation, std::string& error) {
+  if (inWord_ && fault_ == Fault::None) endWord();
+  if (words_ == 0) fault_ = Fault::NotAnOperation;
+  if (fault_ == Fault::None && words_ != arity_ + 1) fault_ = Fault::Form;
+  const RasterOperation parsed = parsed_;
+  const Fault fault = fault_;
+  *this = RasterOperationReader();
   std::size_t arity = 0;
-  const char* form = "";
-  switch (code) {
-    case 'S': arity = 2; form = "S width height"; break;
-    case 'M': arity = 2; form = "M x y"; break;
-    case 'L': arity = 2; form = "L x y"; break;
-    case 'E': arity = 4; form = "E x1 y1 x2 y2"; break;
-    case 'F': arity = 4; form = "F x1 y1 x2 y2"; break;
-    case 'B': form = "B"; break;
-    case 'P': form = "P"; break;
-    default: error = "unknown operation"; return false;
+  switch (fault) {
+    case Fault::NotAnOperation: error = "expected an operation"; return false;
+    case Fault::Unknown: error = "unknown operation"; return false;
+    case Fault::Form:
+      error = std::string("expected ") + FormOf(parsed.code, arity) + " with decimal 64-bit integers";
+      return false;
+    case Fault::None: break;
   }
-  RasterOperation parsed;
-  parsed.code = code;
-  bool good = words.size() == arity + 1;
-  for (std::size_t k = 0; good && k < arity; ++k) {
-    const std::string_view w = words[k + 1];
-    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), parsed.n[k]);
-    good = ec == std::errc() && end == w.data() + w.size();
-  }
-  if (!good) {
-    error = std::string("expected ") + form + " with decimal 64-bit integers";
-    return false;
-  }
-  if (code == 'S' && (parsed.n[0] < 0 || parsed.n[1] < 0 || parsed.n[0] > kMaxRasterSide || parsed.n[1] > kMaxRasterSide)) {
+  if (parsed.code == 'S' &&
+      (parsed.n[0] < 0 || parsed.n[1] < 0 || parsed.n[0] > kMaxRasterSide || parsed.n[1] > kMaxRasterSide)) {
     error = "surface sides must lie in 0 .. " + std::to_string(kMaxRasterSide);
     return false;
   }
   operation = parsed;
   return true;
+}
+
+bool ParseRasterOperation(std::string_view line, RasterOperation& operation, std::string& error) {
+  RasterOperationReader reader;
+  for (const char c : line) reader.Add(c);
+  return reader.Finish(operation, error);
 }
 
 namespace {

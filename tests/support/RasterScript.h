@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,33 @@ inline constexpr std::int64_t kMaxRasterSide = 65536;
 
 // Parses one operation; on failure returns false and says why in `error`.
 bool ParseRasterOperation(std::string_view line, RasterOperation& operation, std::string& error);
+
+// The same parse a byte at a time, for lines of any length: it holds the
+// operation, not the line, and the line is wrong from the first word too many
+// or the first byte that is no digit on, e.g. after three words of
+// "L 1 1 1 ...". Words are separated by spaces and tabs.
+class RasterOperationReader {
+ public:
+  // The next byte of the line, without its line break.
+  void Add(char c);
+  // At the end of the line: as ParseRasterOperation. Starts the next line.
+  bool Finish(RasterOperation& operation, std::string& error);
+
+ private:
+  void endWord();
+
+  enum class Fault { None, NotAnOperation, Unknown, Form };
+  Fault fault_ = Fault::None;
+  RasterOperation parsed_;
+  std::size_t arity_ = 0;
+  std::size_t words_ = 0;  // begun, the operation's letter included
+  bool inWord_ = false;
+  std::size_t letterBytes_ = 0;  // of the first word, counted up to 2
+  // The number being read: its sign, whether it has a digit, its magnitude.
+  bool negative_ = false;
+  bool digits_ = false;
+  std::uint64_t magnitude_ = 0;
+};
 
 // Applies the operation to `bitmap`: S replaces it, the others draw on it and
 // need one; P does nothing. Returns false with a reason in `error` when there

@@ -2,19 +2,31 @@
 # its output against the file EXPECTED exactly, and, if EXPECTED_ERROR is set,
 # that stderr matches it. Whatever the input, stderr must stay short and hold
 # only printable ASCII lines.
-# Optional: LONG_LINE=<n> appends a malformed line of n bytes to the input;
+# Optional: LONG_LINE=<n> appends a line to the input: LONG_LINE_START
+# ("L " unless set), then LONG_LINE_FILL ("7" unless set) repeated to n bytes;
 # OUTPUT=<file> sends stdout there instead (no output comparison);
-# MEMORY_KB=<n> runs the tool with at most n KiB of address space;
+# MEMORY_KB=<n> runs the tool with at most n KiB of address space (RLIMIT_AS,
+# as prlimit --as sets it);
 # EMULATOR=<program> runs the tool through it (node for the browser build).
 set(max_error_bytes 300)
 
 set(input ${INPUT})
 if(DEFINED LONG_LINE)
+  if(NOT DEFINED LONG_LINE_START)
+    set(LONG_LINE_START "L ")
+  endif()
+  if(NOT DEFINED LONG_LINE_FILL)
+    set(LONG_LINE_FILL "7")
+  endif()
   get_filename_component(name ${INPUT} NAME)
   set(input ${CMAKE_CURRENT_BINARY_DIR}/long-${name})
-  file(READ ${INPUT} content)
-  string(REPEAT "7" ${LONG_LINE} digits)
-  file(WRITE ${input} "${content}L ${digits}\n")
+  # Written as a stream: a line of hundreds of megabytes is not held here either.
+  execute_process(COMMAND sh -c "cat \"$1\" && printf '%s' \"$2\" && { yes \"$3\" | tr -d '\\n' | head -c \"$4\"; } && echo"
+                          sh ${INPUT} ${LONG_LINE_START} ${LONG_LINE_FILL} ${LONG_LINE}
+                  OUTPUT_FILE ${input} RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "cannot write the long line to ${input}: ${made}")
+  endif()
 endif()
 
 set(command ${EMULATOR} ${TOOL})
@@ -28,6 +40,9 @@ if(DEFINED OUTPUT)
 else()
   execute_process(COMMAND ${command} INPUT_FILE ${input} OUTPUT_VARIABLE output ERROR_FILE ${error_file}
                   RESULT_VARIABLE result)
+endif()
+if(DEFINED LONG_LINE)
+  file(REMOVE ${input})
 endif()
 
 file(SIZE ${error_file} error_bytes)
