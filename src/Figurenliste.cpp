@@ -1,8 +1,14 @@
 #include "Figurenliste.h"
 
+#include <algorithm>
 #include <iterator>
 
-// No capacity to run out of: a figure on the surface is always in the list.
+void Figurenliste::makeRoom() {
+  if (figuren.size() < figuren.capacity()) return;
+  const std::size_t grown = figuren.size() < figuren.max_size() / 2 ? 2 * figuren.size() : figuren.max_size();
+  figuren.reserve(std::max<std::size_t>(grown, 1));
+}
+
 void Figurenliste::append(std::unique_ptr<Formling> figur) { figuren.push_back(std::move(figur)); }
 
 void Figurenliste::clear() {
@@ -12,8 +18,13 @@ void Figurenliste::clear() {
 
 void Figurenliste::restore(const std::function<void(Formling&)>& zeichne) {
   const std::size_t erste = figuren.size();
-  figuren.insert(figuren.end(), std::make_move_iterator(geloescht.begin()), std::make_move_iterator(geloescht.end()));
-  geloescht.clear();
+  if (figuren.empty()) {
+    figuren.swap(geloescht);
+  } else {
+    // Throws before it moves any when the room cannot be had.
+    figuren.insert(figuren.end(), std::make_move_iterator(geloescht.begin()), std::make_move_iterator(geloescht.end()));
+    geloescht.clear();
+  }
   for (std::size_t i = erste; i < figuren.size(); ++i) zeichne(*figuren[i]);
 }
 

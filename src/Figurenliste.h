@@ -29,15 +29,23 @@ class Figurenliste {
   std::string beschreibung() const;
   static constexpr std::size_t kBeschriebene = 20;
 
-  // Takes a figure that is already on the surface.
+  // Makes room for one more figure, as the list grows when it is full
+  // (doubling); throws std::bad_alloc when there is no memory for it. The
+  // program calls it before it draws a figure: the append after the drawing
+  // then cannot fail, and a figure is on the surface only when it is kept.
+  void makeRoom();
+  // Takes a figure that is already on the surface; after makeRoom without
+  // allocating.
   void append(std::unique_ptr<Formling> figur);
   // After the surface was wiped: releases the figures of the previous clear
-  // and sets the shown ones aside.
+  // and sets the shown ones aside. Allocates nothing.
   void clear();
   // Brings the set-aside figures back behind the shown ones (there are none
   // when the program calls it) and hands each to zeichne, oldest first. The
   // figures are back in the list before the first is handed over, so a
-  // failure while drawing loses none of them.
+  // failure while drawing loses none of them. Behind no shown figures it
+  // allocates nothing, so that an undo works when memory has run out;
+  // behind others, if their room cannot be had, the figures stay set aside.
   void restore(const std::function<void(Formling&)>& zeichne);
 
  private:

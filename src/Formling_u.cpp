@@ -129,6 +129,8 @@ void TForm1::btnZeichneClick(TObject*) {
       ShowMessage("Eingabe unvollständig");
       return;
     }
+    // Room in the list first: without memory for it nothing is drawn.
+    figurenliste.makeRoom();
     figur->zeichne(*zeichenflaeche);
     figurenliste.append(std::move(figur));
   } catch (const Exception&) {

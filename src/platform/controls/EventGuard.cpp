@@ -1,6 +1,7 @@
 #include "EventGuard.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "Exception.h"
@@ -14,6 +15,9 @@ void ShowEscapedException() noexcept {
       throw;
     } catch (const Exception& e) {
       text = e.Message();
+    } catch (const std::bad_alloc&) {
+      // What it says in English ("std::bad_alloc") is no text for the user.
+      text = "Nicht genügend Arbeitsspeicher.";
     } catch (const std::exception& e) {
       text = e.what();
     } catch (...) {
