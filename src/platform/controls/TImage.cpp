@@ -1,5 +1,7 @@
 #include "TImage.h"
 
+#include <algorithm>
+
 #include "Layout.h"
 #include "TControlImpl.h"
 
@@ -15,15 +17,13 @@ TCanvas& TImage::Canvas() {
   return bitmap_->Canvas();
 }
 
+double TImage::bitmapRatio() const { return std::min(impl().control().PixelRatio(), kMaxPixelRatio); }
+
 // Once made, the bitmap keeps its pixels when the screen's density changes
 // (another monitor, the browser's zoom): the control still shows them 1:1.
-int TImage::Width() const {
-  return bitmap_ ? bitmap_->Width() : DevicePixels(impl().bounds.width, impl().control().PixelRatio());
-}
+int TImage::Width() const { return bitmap_ ? bitmap_->Width() : DevicePixels(impl().bounds.width, bitmapRatio()); }
 
-int TImage::Height() const {
-  return bitmap_ ? bitmap_->Height() : DevicePixels(impl().bounds.height, impl().control().PixelRatio());
-}
+int TImage::Height() const { return bitmap_ ? bitmap_->Height() : DevicePixels(impl().bounds.height, bitmapRatio()); }
 
 void TImage::showBitmap() {
   native::Control& view = impl().control();

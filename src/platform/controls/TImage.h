@@ -27,8 +27,16 @@ class TImage : public TControl {
   ~TImage() override;
 
   TCanvas& Canvas();
+  // A bitmap has at most this many device pixels per layout pixel on a side,
+  // on any screen: on a denser one it is made at this ratio and shown 1:1
+  // from the top-left corner, as after a move to a denser monitor. At 8 the
+  // program's window (767 x 460 at 96 dpi) is 6136 x 3680 device pixels,
+  // about all that the largest screens hold (7680 x 4320), and its surface
+  // takes 4800 x 3200 pixels, 61 MB; at a scale factor of 100 it would take
+  // 9.6 GB.
+  static constexpr double kMaxPixelRatio = 8;
   // The size the bitmap has, or until it is made the control's size in
-  // device pixels, which it will get.
+  // device pixels, the ratio bounded as above, which it will get.
   int Width() const;
   int Height() const;
   // Null until the canvas is first used.
@@ -39,6 +47,8 @@ class TImage : public TControl {
   void SetDescriptionProvider(std::function<std::string()> provider);
 
  private:
+  // The screen's device-pixel ratio, at most kMaxPixelRatio.
+  double bitmapRatio() const;
   // Hands the bitmap, just made, to the native control that shows it.
   void showBitmap();
 
