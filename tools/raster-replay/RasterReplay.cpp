@@ -18,6 +18,14 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "RasterScript.h"
 #include "TBitmap.h"
 
@@ -76,33 +84,56 @@ bool PrintPbm(const TBitmap& bitmap, std::ostream& out) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The input in blocks: a line of any length goes through the same few pages.
+// The input in blocks of what has come: a line of any length goes through
+// the same few pages, and each line is replayed as soon as it is there, also
+// from a terminal or a pipe that is still being written.
 class Input {
  public:
+  // Skips a byte-order mark at the start of the input.
+  Input() {
+    std::string start;
+    int c = EOF;
+    while (start.size() < kByteOrderMark.size() && (c = Next()) != EOF) {
+      start += static_cast<char>(c);
+      if (kByteOrderMark.substr(0, start.size()) != start) break;
+    }
+    // Anything else is read again.
+    if (start != kByteOrderMark) next_ = 0;
+  }
+
   // The next byte, or EOF at the end of the input or when it cannot be read.
   int Next() {
-    if (next_ == end_) {
-      end_ = std::fread(block_.get(), 1, kBlock, stdin);
-      next_ = 0;
-      if (end_ == 0) return EOF;
-    }
+    if (next_ == end_ && !fill()) return EOF;
     return static_cast<unsigned char>(block_[next_++]);
   }
-  static bool Failed() { return std::ferror(stdin) != 0; }
+  bool Failed() const { return failed_; }
 
-  // Skips a byte-order mark at the start of the input.
-  void SkipByteOrderMark() {
-    end_ = std::fread(block_.get(), 1, kBlock, stdin);  // as many bytes as there are, up to a block
-    if (std::string_view(block_.get(), end_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      next_ = kByteOrderMark.size();
+ private:
+  // Reads what there is, at least a byte, behind what the block holds; false
+  // at the end of the input.
+  bool fill() {
+    if (end_ == kBlock) next_ = end_ = 0;  // a block-sized start cannot be still unread
+    for (;;) {
+#ifdef _WIN32
+      const int got = _read(0, block_.get() + end_, static_cast<unsigned>(kBlock - end_));
+#else
+      const ssize_t got = read(STDIN_FILENO, block_.get() + end_, kBlock - end_);
+      if (got < 0 && errno == EINTR) continue;
+#endif
+      if (got <= 0) {
+        failed_ = got < 0;
+        return false;
+      }
+      end_ += static_cast<std::size_t>(got);
+      return true;
     }
   }
 
- private:
   static constexpr std::size_t kBlock = std::size_t{1} << 16U;
   std::unique_ptr<char[]> block_ = std::make_unique<char[]>(kBlock);
   std::size_t next_ = 0;
   std::size_t end_ = 0;
+  bool failed_ = false;
 };
 
 // One line: its operation, read as it comes, and what a message shows of it.
@@ -171,14 +202,13 @@ int main() {
   std::int64_t number = 0;
   try {
     Input input;
-    input.SkipByteOrderMark();
     std::unique_ptr<TBitmap> bitmap;
     for (Line line; ReadLine(input, line); line = Line()) {
       ++number;
       if (line.blank || line.comment) continue;
       if (const int result = Replay(number, line, bitmap)) return result;
     }
-    if (Input::Failed()) {
+    if (input.Failed()) {
       std::cerr << "raster-replay: cannot read the input\n";
       return 1;
     }
