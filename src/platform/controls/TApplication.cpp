@@ -8,11 +8,13 @@ TApplication* Application = nullptr;
 
 std::string ApplicationTitle() { return Application ? Application->Title() : std::string(); }
 
+FormHost* CurrentFormHost() { return Application ? &Application->impl() : nullptr; }
+
 void TApplication::Impl::CloseRequested() {
   if (TForm* main = application.MainForm()) main->Close();
 }
 
-void TApplication::Impl::FormClosed(const TForm& form) const {
+void TApplication::Impl::FormClosed(const TForm& form) {
   if (running && &form == application.MainForm()) native->Quit();
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "TApplication.h"
-#include "TApplicationImpl.h"
+#include "FormHost.h"
 #include "TControlImpl.h"
 #include "TFormImpl.h"
 
 TForm::TForm(TComponent* Owner) : TComponent(Owner), impl_(std::make_unique<Impl>(*this)) {
-  impl_->native = native::MakeForm(*impl_, Application ? Application->impl().native.get() : nullptr);
+  FormHost* host = CurrentFormHost();
+  impl_->native = native::MakeForm(*impl_, host ? host->NativeApplication() : nullptr);
 }
 
 TForm::~TForm() {
@@ -66,5 +66,5 @@ void TForm::Show() {
 // Closing only hides; what closing the main form means is the application's.
 void TForm::Close() {
   impl_->native->Hide();
-  if (Application) Application->impl().FormClosed(*this);
+  if (FormHost* host = CurrentFormHost()) host->FormClosed(*this);
 }
