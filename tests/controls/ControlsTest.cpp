@@ -19,6 +19,7 @@
 #include "TForm.h"
 #include "TImage.h"
 #include "TLabel.h"
+#include "TControlImpl.h"
 #include "TRadioGroup.h"
 #include "TestDpi.h"
 
@@ -333,6 +334,25 @@ TEST_F(ControlsTest, RadioGroupSelectsOneItemOrNone) {
   EXPECT_EQ(driver->CheckedItem(*form->group), -1);
   form->group->SetItemIndex(0);
   EXPECT_EQ(driver->CheckedItem(*form->group), 0);
+}
+
+// The native side reports the user's checks, never the program's own: the
+// shared side knows what it set, and every backend tells the same.
+TEST_F(ControlsTest, OnlyTheUsersChecksAreReported) {
+  TControl::Impl& group = form->group->impl();
+  int reported = 0;
+  const std::function<void()> recompute = group.checkChanged;
+  group.checkChanged = [&] {
+    ++reported;
+    recompute();
+  };
+  for (const int index : {0, 2, -1, 1}) form->group->SetItemIndex(index);
+  driver->ProcessEvents();
+  EXPECT_EQ(reported, 0) << "the program's selections were reported";
+  driver->ClickItem(*form->group, 2);
+  EXPECT_GE(reported, 1) << "the user's click was not";
+  EXPECT_EQ(form->group->ItemIndex(), 2);
+  group.checkChanged = recompute;
 }
 
 struct DialogCase {

@@ -43,7 +43,9 @@ class ControlEvents {
  public:
   // A button was pressed: mouse, space bar, or a screen reader's action.
   virtual void Clicked() = 0;
-  // A radio item may have been checked or unchecked, by the user or by the program.
+  // The user checked a radio item (a click, the arrow keys, a screen
+  // reader's action); items it unchecked may come too. The program's own
+  // SetChecked reports nothing: the shared side knows what it set.
   virtual void CheckChanged() = 0;
 
  protected:

@@ -14,6 +14,14 @@
 
 using native::Kind;
 
+namespace {
+
+// While the program sets a check: the toggles it causes, of the item and of
+// the one the group unchecks, are not the user's.
+bool settingChecks = false;
+
+}  // namespace
+
 QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, QtControl* frame) : kind_(kind) {
   switch (kind) {
     case Kind::Button: {
@@ -54,7 +62,9 @@ QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, 
       auto* item = new QRadioButton(box);
       box->layout()->addWidget(item);
       frame->items_->addButton(item);
-      QObject::connect(item, &QRadioButton::toggled, item, [&events] { events.CheckChanged(); });
+      QObject::connect(item, &QRadioButton::toggled, item, [&events] {
+        if (!settingChecks) events.CheckChanged();
+      });
       widget_ = item;
       break;
     }
@@ -109,7 +119,9 @@ void QtControl::SetChecked(bool checked) {
   // An exclusive group refuses to uncheck its last button.
   QButtonGroup* group = item->group();
   if (group) group->setExclusive(checked);
+  settingChecks = true;
   item->setChecked(checked);
+  settingChecks = false;
   if (group) group->setExclusive(true);
 }
 

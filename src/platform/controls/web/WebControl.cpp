@@ -132,12 +132,8 @@ void WebControl::SetTabStop(bool tabStop) {
     input_.set("tabIndex", tabStop ? 0 : -1);
 }
 
-// The page tells of the user's changes only; the program's own are told here.
-void WebControl::SetChecked(bool checked) {
-  if (Checked() == checked) return;
-  input_.set("checked", checked);
-  events_.CheckChanged();
-}
+// The page tells of the user's changes only, as it should.
+void WebControl::SetChecked(bool checked) { input_.set("checked", checked); }
 
 // The for attribute names the field after the label, for screen readers too.
 void WebControl::SetLabelFor(native::Control* target) {
