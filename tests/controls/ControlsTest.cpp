@@ -66,6 +66,14 @@ class TTestForm : public TForm {
     group->SetTabOrder(3);
   }
 
+  // A control more, also once the form is shown; without a place, none is set.
+  template <class T>
+  T* Add(std::string name, const Place* place = nullptr) {
+    T* control = CreateControl<T>(std::move(name));
+    if (place) control->SetBounds(place->left, place->top, place->width, place->height);
+    return control;
+  }
+
   TImage* image;
   TLabel* label;
   TButton* second;
@@ -276,6 +284,74 @@ TEST_F(ControlsTest, LabelSizesItselfToItsText) {
   EXPECT_EQ(after.Left, before.Left);
 }
 
+// A label is as wide as its text in its font, in whatever order caption,
+// font and bounds come: C caption, F font, B bounds, one after the other.
+const TFont kLargeFont{"MS Sans Serif", -20, clWindowText};
+constexpr Place kNewLabel{10, 150, 12, 16};
+constexpr const char* kLongCaption = "Höhe und Breite";
+
+class LabelFit : public ControlsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  TRect made(const std::string& order, const std::string& name) {
+    TLabel* label = form->Add<TLabel>(name);
+    for (const char step : order) {
+      if (step == 'C') label->SetCaption(kLongCaption);
+      if (step == 'F') label->SetFont(kLargeFont);
+      if (step == 'B') label->SetBounds(kNewLabel.left, kNewLabel.top, kNewLabel.width, kNewLabel.height);
+    }
+    return driver->Bounds(*label);
+  }
+};
+
+TEST_P(LabelFit, IsAsWideAsItsTextWhateverTheOrder) {
+  // As the program makes its labels: font, bounds, caption.
+  const TRect expected = made("FBC", "reference");
+  const TRect inFormFont = made("BC", "small");
+  EXPECT_GT(expected.Right - expected.Left, 3 * (inFormFont.Right - inFormFont.Left) / 2) << "the font's size shows";
+  EXPECT_EQ(made(GetParam(), "label2"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LabelFit, ::testing::Values("CFB", "CBF", "FCB", "BCF", "BFC"),
+                         [](const auto& row) { return std::string(row.param); });
+
+TEST_F(ControlsTest, ALabelFollowsItsFormsFont) {
+  TLabel* label = form->Add<TLabel>("follows", &kNewLabel);
+  label->SetCaption(kLongCaption);
+  const TRect before = driver->Bounds(*label);
+  form->SetFont(kLargeFont);
+  const TRect after = driver->Bounds(*label);
+  EXPECT_GT(after.Right - after.Left, 3 * (before.Right - before.Left) / 2);
+  TLabel* fresh = form->Add<TLabel>("fresh", &kNewLabel);
+  fresh->SetCaption(kLongCaption);
+  EXPECT_EQ(after, driver->Bounds(*fresh)) << "as a label made in the form's new font";
+}
+
+// The form's controls share one face: the first of the font's substitutes
+// that the system has and in which every caption fits its control. A caption
+// too wide for it takes the form to another (the next that fits; when none
+// does, the last the system has); once it fits again, the first is back.
+TEST_F(ControlsTest, ACaptionTooWideForTheFaceTakesTheFormToAnother) {
+  const std::string first = driver->FontFace(*form->first);
+  for (const TControl* control : std::vector<const TControl*>{form->second, form->edit, form->group, form->label})
+    EXPECT_EQ(driver->FontFace(*control), first) << control->Name();
+  // The caption's width in that face, as a label in the form's font shows it.
+  const std::string caption = "löschen widerrufen";
+  TLabel* measure = form->Add<TLabel>("measure", &kNewLabel);
+  measure->SetCaption(caption);
+  const TRect text = driver->Bounds(*measure);
+  const int width = static_cast<int>((text.Right - text.Left) * 96 / driver->Dpi());
+  // A button a tenth narrower than that, besides its frame.
+  form->first->SetCaption(caption);
+  form->first->SetBounds(kFirst.left, kFirst.top, width * 9 / 10 + 6, kFirst.height);
+  const std::string other = driver->FontFace(*form->first);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(driver->FontFace(*form->group), other) << "the whole form takes the face";
+  EXPECT_EQ(driver->FontFace(*measure), other);
+  form->first->SetBounds(kFirst.left, kFirst.top, width + 10, kFirst.height);
+  EXPECT_EQ(driver->FontFace(*form->first), first);
+  EXPECT_EQ(driver->Bounds(*measure), text) << "the label is measured in the first face again";
+}
+
 TEST_F(ControlsTest, TabFollowsTheOrderAndEntersAtTheSelectedItem) {
   std::vector<std::string> expected = {"first", "second", "edit", "group/B", "first"};
 #ifdef __EMSCRIPTEN__
@@ -380,6 +456,7 @@ TEST_P(MessageDialogTest, ShowsTitleTextAndOkAndCloses) {
   EXPECT_FALSE(seen.hasIcon);
   EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(seen.defaultButton, "OK");
+  EXPECT_EQ(seen.owner, "Prüfform") << "it belongs to the form the user works in";
   EXPECT_TRUE(seen.closed);
 }
 
@@ -545,6 +622,37 @@ INSTANTIATE_TEST_SUITE_P(Image, Shown,
                                            DrawingCase{"fills_and_a_clear", FillsAndAClear}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// However many operations a command draws, screen readers are told once
+// that the description may have changed, after the command: when what the
+// provider describes is up to date.
+TEST_F(ControlsTest, ACommandAnnouncesItsPictureOnce) {
+  int figures = 0;
+  form->image->SetDescriptionProvider([&] { return std::to_string(figures) + " Figuren"; });
+  TCanvas& canvas = form->image->Canvas();
+  driver->ProcessEvents();
+  const int before = driver->DescriptionChanges(*form->image);
+  int duringCommand = -1;
+  int atStart = before;
+  form->first->OnClick = [&](TObject*) {
+    for (int i = 0; i < 5; ++i) {
+      canvas.MoveTo(0, 2 * i);
+      canvas.LineTo(form->image->Width(), 2 * i + 1);
+    }
+    canvas.Ellipse(2, 2, 20, 20);
+    ++figures;
+    duringCommand = driver->DescriptionChanges(*form->image) - atStart;
+  };
+  for (int command = 1; command <= 2; ++command) {
+    atStart = driver->DescriptionChanges(*form->image);
+    driver->Click(*form->first);
+    driver->ProcessEvents();
+    EXPECT_EQ(duringCommand, 0) << "told before command " << command << " was done";
+    EXPECT_EQ(driver->DescriptionChanges(*form->image) - before, command) << "after command " << command;
+  }
+  EXPECT_EQ(shownDifference(), "");
+  form->image->SetDescriptionProvider(nullptr);  // it refers to this test's locals
+}
+
 TEST_F(ControlsTest, AnExposedPartIsRepaintedFromTheBitmap) {
 #ifdef __EMSCRIPTEN__
   GTEST_SKIP() << "a canvas keeps its pixels: nothing in a page asks it to repaint a part";
@@ -600,6 +708,22 @@ TEST_F(ControlsTest, ControlsKeepTheirPlaceAndASmallWindowScrolls) {
   EXPECT_EQ(driver->Bounds(*form->group), before);
   EXPECT_FALSE(driver->ScrollBarShown(true));
   EXPECT_FALSE(driver->ScrollBarShown(false));
+}
+
+// What the window scrolls is where the controls are now, not where they
+// were when it was first shown.
+TEST_F(ControlsTest, AControlMovedBeyondTheWindowLetsItScroll) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a form in a page has no scroll bars of its own: the page scrolls";
+#endif
+  ASSERT_FALSE(driver->ScrollBarShown(true));
+  form->second->SetBounds(600, kSecond.top, kSecond.width, kSecond.height);
+  driver->ProcessEvents();
+  EXPECT_TRUE(driver->ScrollBarShown(true));
+  EXPECT_FALSE(driver->ScrollBarShown(false));
+  form->second->SetBounds(kSecond.left, kSecond.top, kSecond.width, kSecond.height);
+  driver->ProcessEvents();
+  EXPECT_FALSE(driver->ScrollBarShown(true));
 }
 
 // The application object: create event after construction, main form, run.

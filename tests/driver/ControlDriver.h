@@ -77,12 +77,17 @@ class ControlDriver {
   std::string FocusedKind() const;
   // The height of the control's font, in pixels.
   int FontPixels(const TControl& control) const;
+  // The face the control's font has.
+  std::string FontFace(const TControl& control) const;
   // Where the control sits in the form's client area.
   TRect Bounds(const TControl& control) const;
   TRect ItemBounds(const TRadioGroup& group, int index) const;
   bool ScrollBarShown(bool horizontal) const;
   // What the screen shows of the image now, without asking it to paint.
   std::unique_ptr<TBitmap> Screen(const TImage& image) const;
+  // How often screen readers were told so far that the image's description
+  // may have changed.
+  int DescriptionChanges(const TImage& image) const;
   // Marks a part of the image for repainting, as a window moved off it
   // does, and lets it repaint.
   void Expose(const TImage& image, const TRect& part);

@@ -15,6 +15,7 @@ struct SeenDialog {
   bool errorIcon = false;
   std::vector<std::string> buttons;
   std::string defaultButton;
+  std::string owner;    // the caption of the form it belongs to, "" for none
   bool closed = false;  // the answering key closed it
 };
 

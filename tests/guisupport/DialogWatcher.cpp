@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 DialogWatcher::DialogWatcher(Qt::Key key) : key_(key) { qApp->installEventFilter(this); }
 
@@ -24,6 +25,9 @@ bool DialogWatcher::eventFilter(QObject* watched, QEvent* event) {
     seen.critical = box->icon() == QMessageBox::Critical;
     for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
     if (QPushButton* def = box->defaultButton()) seen.defaultButton = def->text();
+    if (const QWindow* parent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr)
+      for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == parent) seen.owner = window->windowTitle();
     seen_.push_back(seen);
     const std::size_t index = seen_.size() - 1;
     // Deferred: the dialog's own event loop must be running to be ended.

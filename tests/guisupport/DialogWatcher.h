@@ -17,6 +17,7 @@ class DialogWatcher : public QObject {
     bool critical = false;
     QStringList buttons;
     QString defaultButton;
+    QString owner;        // the caption of the window it is transient for
     bool closed = false;  // the key closed it
   };
 

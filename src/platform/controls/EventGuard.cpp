@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Native.h"
 #include "TApplication.h"
+#include "TFormImpl.h"
 
 void ShowEscapedException() noexcept {
   try {
@@ -23,7 +24,7 @@ void ShowEscapedException() noexcept {
     } catch (...) {
       text = "Unbekannter Fehler";
     }
-    native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::Error);
+    native::ShowModalMessage(ApplicationTitle(), text, native::MessageIcon::Error, TForm::Impl::MessageOwner());
   } catch (...) {
     // Not even the display works (no memory left): the event loop goes on all the same.
   }

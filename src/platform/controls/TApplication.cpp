@@ -62,5 +62,5 @@ void TApplication::Run() {
 void TApplication::ShowException(const Exception& e) { ShowErrorText(e.Message()); }
 
 void TApplication::ShowErrorText(const std::string& text) {
-  native::ShowModalMessage(title_, text, native::MessageIcon::Error);
+  native::ShowModalMessage(title_, text, native::MessageIcon::Error, TForm::Impl::MessageOwner());
 }

@@ -12,6 +12,6 @@ TButton::TButton(TForm& parent) : TControl(parent, Impl::Make(parent, native::Ki
   };
 }
 
-void TButton::SetCaption(const std::string& caption) { impl().control().SetText(caption); }
+void TButton::SetCaption(const std::string& caption) { impl().setCaption(caption); }
 
 std::string TButton::Caption() const { return impl().control().Text(); }

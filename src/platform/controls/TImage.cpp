@@ -5,7 +5,9 @@
 #include "Layout.h"
 #include "TControlImpl.h"
 
-TImage::TImage(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Image)) {}
+TImage::TImage(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Image)) {
+  impl().painted = [this] { pending_ = {}; };
+}
 
 TImage::~TImage() { impl().control().ShowBitmap(nullptr); }
 
@@ -26,13 +28,31 @@ int TImage::Width() const { return bitmap_ ? bitmap_->Width() : DevicePixels(imp
 int TImage::Height() const { return bitmap_ ? bitmap_->Height() : DevicePixels(impl().bounds.height, bitmapRatio()); }
 
 void TImage::showBitmap() {
+  impl().control().ShowBitmap(bitmap_.get());
+  bitmap_->Canvas().OnChange = [this](const TRows& rows) { bitmapChanged(rows); };
+}
+
+// A command draws many times before it is done and before what the provider
+// describes is up to date: the rows changed since the last paint are asked
+// for as one band, which holds the ones asked for before, and screen
+// readers hear of it once, after the command, also when no row changed.
+void TImage::bitmapChanged(const TRows& rows) {
   native::Control& view = impl().control();
-  view.ShowBitmap(bitmap_.get());
-  bitmap_->Canvas().OnChange = [&view](const TRows& rows) { view.BitmapChanged(rows); };
+  if (const TRows wanted = pending_.Union(rows); wanted != pending_) {
+    pending_ = wanted;
+    view.InvalidateRows(wanted);
+  }
+  if (!described_ || announcing_) return;
+  announcing_ = true;
+  view.Later([this] {
+    announcing_ = false;
+    impl().control().AnnounceDescriptionChanged();
+  });
 }
 
 void TImage::SetAccessibleName(const std::string& name) { impl().control().SetText(name); }
 
 void TImage::SetDescriptionProvider(std::function<std::string()> provider) {
+  described_ = static_cast<bool>(provider);
   impl().control().SetDescriptionProvider(std::move(provider));
 }

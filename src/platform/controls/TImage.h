@@ -7,6 +7,7 @@
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "TControl.h"
+#include "TRows.h"
 
 // Shows a bitmap unscaled at its top-left corner. The bitmap is made, white,
 // at the control's size in device pixels when the canvas is first used;
@@ -51,6 +52,10 @@ class TImage : public TControl {
   double bitmapRatio() const;
   // Hands the bitmap, just made, to the native control that shows it.
   void showBitmap();
+  void bitmapChanged(const TRows& rows);
 
   std::unique_ptr<TBitmap> bitmap_;
+  TRows pending_;            // changed since the last paint, asked for already
+  bool described_ = false;   // a provider is set
+  bool announcing_ = false;  // the description change is on its way
 };

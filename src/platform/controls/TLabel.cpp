@@ -6,7 +6,7 @@
 
 TLabel::TLabel(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Label)) {}
 
-void TLabel::SetCaption(const std::string& caption) { impl().control().SetText(caption); }
+void TLabel::SetCaption(const std::string& caption) { impl().setCaption(caption); }
 
 std::string TLabel::Caption() const { return impl().control().Text(); }
 

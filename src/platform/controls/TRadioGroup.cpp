@@ -23,7 +23,7 @@ TRadioGroup::TRadioGroup(TForm& parent) : TControl(parent, Impl::Make(parent, na
   impl().checkChanged = [this] { UpdateTabStop(impl()); };
 }
 
-void TRadioGroup::SetCaption(const std::string& caption) { impl().control().SetText(caption); }
+void TRadioGroup::SetCaption(const std::string& caption) { impl().setCaption(caption); }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
   std::vector<Impl::Part>& parts = impl().parts;
@@ -34,6 +34,7 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
     parts.push_back(std::move(part));
   }
   UpdateTabStop(impl());
+  impl().formChanged();
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ImageView.h"
 #include "QtAccess.h"
 #include "QtConvert.h"
 #include "TimeScale.h"
@@ -158,6 +160,10 @@ int ControlDriver::FontPixels(const TControl& control) const {
   return impl_->device(WidgetOf(control)->font().pixelSize());
 }
 
+std::string ControlDriver::FontFace(const TControl& control) const {
+  return FromQString(QFontInfo(WidgetOf(control)->font()).family());
+}
+
 TRect ControlDriver::Bounds(const TControl& control) const {
   const QWidget* w = WidgetOf(control);
   return impl_->device(QRect(w->mapTo(ClientOf(impl_->form), QPoint(0, 0)), w->size()));
@@ -186,6 +192,8 @@ std::unique_ptr<TBitmap> ControlDriver::Screen(const TImage& image) const {
       shown->copy(QRect(static_cast<int>(part.Left), static_cast<int>(part.Top),
                         static_cast<int>(part.Right - part.Left), static_cast<int>(part.Bottom - part.Top))));
 }
+
+int ControlDriver::DescriptionChanges(const TImage& image) const { return WidgetAs<ImageView>(image)->announcements(); }
 
 void ControlDriver::Expose(const TImage& image, const TRect& part) {
   const qreal ratio = impl_->ratio();

@@ -31,6 +31,7 @@ const std::vector<SeenDialog>& DialogAnswers::Seen() const {
     dialog.errorIcon = seen[i].critical;
     for (const QString& button : seen[i].buttons) dialog.buttons.push_back(FromQString(button));
     dialog.defaultButton = FromQString(seen[i].defaultButton);
+    dialog.owner = FromQString(seen[i].owner);
     dialogs.push_back(std::move(dialog));
   }
   // A dialog is closed after it was recorded; once closed, it stays so.

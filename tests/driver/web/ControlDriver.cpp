@@ -24,6 +24,35 @@ EM_JS(EM_VAL, After, (int milliseconds), {
 
 const val& FocusTargetOf(const TControl& control) { return WebControlOf(control).focusTarget(); }
 
+// What screen readers are told of an image's description is its describing
+// element's text: the changes to it, each with the records not yet handed out.
+// clang-format off
+EM_JS(void, WatchDescriptions, (), {
+  const changes = new Map();
+  const count = (records) => {
+    for (const record of records) {
+      const id = record.target.id || (record.target.parentNode || {}).id;
+      changes.set(id, (changes.get(id) || 0) + 1);
+    }
+  };
+  const watch = new MutationObserver(count);
+  watch.observe(document.body, {childList: true, characterData: true, subtree: true});
+  Module.zeichnenDescriptionChanges = (id) => {
+    count(watch.takeRecords());
+    return changes.get(id) || 0;
+  };
+  Module.zeichnenStopWatchingDescriptions = () => watch.disconnect();
+});
+
+EM_JS(int, DescriptionChangesOf, (EM_VAL canvas), {
+  return Module.zeichnenDescriptionChanges(Emval.toValue(canvas).getAttribute("aria-describedby"));
+});
+
+EM_JS(void, StopWatchingDescriptions, (), {
+  Module.zeichnenStopWatchingDescriptions();
+});
+// clang-format on
+
 }  // namespace
 
 struct ControlDriver::Impl {
@@ -32,9 +61,10 @@ struct ControlDriver::Impl {
   std::vector<int> posted;
 };
 
-ControlDriver::ControlDriver(TForm& form) : impl_(std::make_unique<Impl>(form)) {}
+ControlDriver::ControlDriver(TForm& form) : impl_(std::make_unique<Impl>(form)) { WatchDescriptions(); }
 
 ControlDriver::~ControlDriver() {
+  StopWatchingDescriptions();
   for (int id : impl_->posted) WebEvents::Remove(id);
   ::ProcessEvents();
 }
@@ -135,6 +165,15 @@ std::string ControlDriver::FocusedKind() const {
 
 int ControlDriver::FontPixels(const TControl& control) const { return FontPixelsOf(ElementOf(control)); }
 
+// The first face the element's style names, unquoted.
+std::string ControlDriver::FontFace(const TControl& control) const {
+  const val style = val::global("window").call<val>("getComputedStyle", ElementOf(control));
+  std::string family = style["fontFamily"].as<std::string>();
+  family = family.substr(0, family.find(','));
+  if (family.size() >= 2 && family.front() == '"' && family.back() == '"') family = family.substr(1, family.size() - 2);
+  return family;
+}
+
 TRect ControlDriver::Bounds(const TControl& control) const { return RectIn(ClientOf(impl_->form), ElementOf(control)); }
 
 TRect ControlDriver::ItemBounds(const TRadioGroup& group, int index) const {
@@ -147,6 +186,10 @@ bool ControlDriver::ScrollBarShown(bool) const {
 }
 
 std::unique_ptr<TBitmap> ControlDriver::Screen(const TImage& image) const { return CanvasPixels(ElementOf(image)); }
+
+int ControlDriver::DescriptionChanges(const TImage& image) const {
+  return DescriptionChangesOf(ElementOf(image).as_handle());
+}
 
 void ControlDriver::Expose(const TImage&, const TRect&) {
   ADD_FAILURE() << "a canvas keeps what it was given: nothing in a page asks it to repaint a part";

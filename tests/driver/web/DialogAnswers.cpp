@@ -25,6 +25,9 @@ EM_JS(void, StartAnswering, (int limit), {
   const answer = (dialog) => {
     const record = {
       caption: dialog.getAttribute("aria-label") || "",
+      // One inside a form's element belongs to it, the form shown, which
+      // the document is titled after.
+      owner: dialog.parentElement === document.body ? "" : document.title,
       text: Array.from(dialog.querySelectorAll("p"), (p) => p.textContent).join(String.fromCharCode(10)),
       alert: dialog.getAttribute("role") === "alertdialog",
       buttons: Array.from(dialog.querySelectorAll("button"), (b) => b.textContent),
@@ -56,7 +59,7 @@ EM_JS(void, StartAnswering, (int limit), {
       }
     }
   });
-  answers.observer.observe(document.body, {childList: true});
+  answers.observer.observe(document.body, {childList: true, subtree: true});
 });
 
 EM_JS(void, StopAnswering, (), {
@@ -103,6 +106,7 @@ struct DialogAnswers::Impl {
     const int buttons = record["buttons"]["length"].as<int>();
     for (int b = 0; b < buttons; ++b) dialog.buttons.push_back(record["buttons"][b].as<std::string>());
     dialog.defaultButton = record["defaultButton"].as<std::string>();
+    dialog.owner = record["owner"].as<std::string>();
     return dialog;
   }
 

@@ -26,11 +26,31 @@ void CALLBACK RunPosted(HWND, UINT, UINT_PTR timer, DWORD) {
   step();
 }
 
+// The description changes by window, as the system hands them to a hook of
+// this process; they come through its message loop.
+std::map<HWND, int>& DescriptionChangesSeen() {
+  static std::map<HWND, int> seen;
+  return seen;
+}
+
+void CALLBACK NoteDescriptionChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) ++DescriptionChangesSeen()[window];
+}
+
 }  // namespace
 
 struct ControlDriver::Impl {
-  explicit Impl(TForm& f) : form(f) {}
+  explicit Impl(TForm& f)
+      : form(f),
+        hook(SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                             NoteDescriptionChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT)) {
+    DescriptionChangesSeen().clear();
+  }
+  ~Impl() {
+    if (hook) UnhookWinEvent(hook);
+  }
   TForm& form;
+  HWINEVENTHOOK hook;
   std::vector<UINT_PTR> timers;
 
   HWND window() const { return WindowOf(form); }
@@ -158,6 +178,17 @@ int ControlDriver::FontPixels(const TControl& control) const {
   return info.lfHeight < 0 ? -info.lfHeight : info.lfHeight;
 }
 
+std::string ControlDriver::FontFace(const TControl& control) const {
+  HWND window = WindowOf(control);
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return FromWide(face);
+}
+
 TRect ControlDriver::Bounds(const TControl& control) const { return RectIn(impl_->window(), WindowOf(control)); }
 
 TRect ControlDriver::ItemBounds(const TRadioGroup& group, int index) const {
@@ -169,6 +200,11 @@ bool ControlDriver::ScrollBarShown(bool horizontal) const {
 }
 
 std::unique_ptr<TBitmap> ControlDriver::Screen(const TImage& image) const { return ScreenOf(WindowOf(image)); }
+
+int ControlDriver::DescriptionChanges(const TImage& image) const {
+  const auto found = DescriptionChangesSeen().find(WindowOf(image));
+  return found == DescriptionChangesSeen().end() ? 0 : found->second;
+}
 
 void ControlDriver::Expose(const TImage& image, const TRect& part) {
   const RECT r{static_cast<LONG>(part.Left), static_cast<LONG>(part.Top), static_cast<LONG>(part.Right),

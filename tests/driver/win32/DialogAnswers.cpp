@@ -68,6 +68,7 @@ struct DialogAnswers::Impl {
     if (it == open_.end()) return;
     SeenDialog& record = seen[it->second];
     record.caption = WindowText(dialog);
+    if (HWND owner = GetWindow(dialog, GW_OWNER)) record.owner = WindowText(owner);
     HICON errorIcon = LoadIconW(nullptr, IDI_ERROR);
     HWND child = nullptr;
     while ((child = FindWindowExW(dialog, child, nullptr, nullptr))) {

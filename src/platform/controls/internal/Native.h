@@ -2,9 +2,12 @@
 
 // What a backend of the controls implements, and all it implements: native
 // windows and controls that do what they are told and report what the user
-// did. Every rule (tab order, first focus, the click guard, the radio
+// did, and answer what the shared classes ask (is a face there, how wide is
+// a text). Every rule (tab order, first focus, the click guard, the radio
 // group's tab stop, what closing the main form means, fonts a control takes
-// from its form) is the shared classes'. A new backend implements the
+// from its form, the face that stands in for a font, a label's size, when
+// screen readers hear of a picture, what a message belongs to, what the
+// window scrolls) is the shared classes'. A new backend implements the
 // classes and functions below in its own folder, and an EntryPoint.cpp with
 // the platform's entry function, which returns RunGuiMain() (ProgramMain.h).
 
@@ -14,7 +17,6 @@
 #include <vector>
 
 #include "TColor.h"
-#include "TFont.h"
 #include "TRows.h"
 
 class TBitmap;
@@ -24,7 +26,7 @@ namespace native {
 enum class Kind {
   Button,      // a push button, never a default one: Enter in a field presses none
   Edit,        // a one-line text field without a length limit
-  Label,       // plain text (an & is shown as it is), sized to its text, the form's colour behind it
+  Label,       // plain text (an & is shown as it is) of the size given, the form's colour behind it
   GroupFrame,  // a captioned frame that stacks its radio items in one column of equal rows
   RadioItem,   // a radio item in a frame; the arrow keys move between a frame's items
   Image,       // shows a bitmap 1:1 in device pixels at its top-left corner; screen readers see a picture
@@ -38,11 +40,28 @@ struct Bounds {
   int height = 0;
 };
 
+// A font as the shared side has chosen it: a face the system has (else the
+// platform's own sans-serif stands in), the character height in pixels at 96
+// pixels per inch; the backend scales it to the screen.
+struct Font {
+  std::string face;
+  int height = 11;
+  TColor color = clWindowText;
+};
+
+// A line of text as a form's screen shows it, in device pixels.
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+
 // What a native control reports to the shared control it belongs to.
 class ControlEvents {
  public:
   // A button was pressed: mouse, space bar, or a screen reader's action.
   virtual void Clicked() = 0;
+  // An image was painted: the rows asked for are shown.
+  virtual void Painted() = 0;
   // The user checked a radio item (a click, the arrow keys, a screen
   // reader's action); items it unchecked may come too. The program's own
   // SetChecked reports nothing: the shared side knows what it set.
@@ -63,7 +82,9 @@ class Control {
   virtual void SetText(const std::string& text) = 0;
   virtual std::string Text() const = 0;
   virtual void SetBounds(const Bounds& bounds) = 0;
-  virtual void SetFont(const TFont& font) = 0;
+  // A label's size, in device pixels; its bounds place it.
+  virtual void SetTextSize(const TextSize& size) = 0;
+  virtual void SetFont(const Font& font) = 0;
   // Whether Tab stops at the control. Until told, nothing is a tab stop.
   virtual void SetTabStop(bool tabStop) = 0;
   // A radio item's check.
@@ -75,13 +96,15 @@ class Control {
   virtual double PixelRatio() const = 0;
   // An image's bitmap, shown until replaced; null before the bitmap goes.
   virtual void ShowBitmap(const TBitmap* bitmap) = 0;
-  // The bitmap was drawn on, in `rows` only (bitmap rows, which are device
-  // pixels; Bottom excluded; possibly none): every other row is as last
-  // shown. The next paint shows the union of the rows changed since the
-  // last one, besides what the platform asks to repaint itself, and no more;
-  // then they are forgotten. Tells screen readers that the description may
-  // have changed (once the running handler is done), also when no row did.
-  virtual void BitmapChanged(const TRows& rows) = 0;
+  // An image's rows to paint anew (bitmap rows, which are device pixels;
+  // Bottom excluded), besides what the platform asks to repaint itself, at
+  // the next paint, which reports Painted.
+  virtual void InvalidateRows(const TRows& rows) = 0;
+  // Tells screen readers that the image's description may have changed.
+  virtual void AnnounceDescriptionChanged() = 0;
+  // Runs the step from the event loop once the running handler is done; an
+  // image's, and never once it has gone.
+  virtual void Later(std::function<void()> step) = 0;
   // What an image shows, asked each time a screen reader reads it.
   virtual void SetDescriptionProvider(std::function<std::string()> provider) = 0;
 };
@@ -91,6 +114,9 @@ class FormEvents {
  public:
   // The user asks the window to close (its close button, the window manager).
   virtual void CloseRequested() = 0;
+  // The window moved to a screen of another density and has its fonts anew:
+  // what was measured is measured again.
+  virtual void DensityChanged() = 0;
 
  protected:
   ~FormEvents() = default;
@@ -111,7 +137,9 @@ class Form {
   // The outer size, frame included.
   virtual void SetBounds(const Bounds& bounds) = 0;
   virtual void SetColor(TColor color) = 0;
-  // The window scrolls its client area while it is smaller than the controls.
+  // The window scrolls its client area while it is smaller than the extent,
+  // in pixels at 96 dpi from the client area's corner.
+  virtual void SetScrollExtent(int width, int height) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
   // The order in which Tab visits the controls: each control's labels, its
@@ -119,6 +147,12 @@ class Form {
   virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
   // Gives the control the keyboard focus, also when the window is next activated.
   virtual void Focus(Control& control) = 0;
+  // Whether the window is the one the user works in: the active window.
+  virtual bool IsActive() const = 0;
+  // Whether the system has the face as a font that scales to any size.
+  virtual bool HasScalableFace(const std::string& face) const = 0;
+  // The text on one line in the font, at the density the form is shown at.
+  virtual TextSize MeasureText(const Font& font, const std::string& text) const = 0;
 };
 
 // What the native application reports to the shared one.
@@ -157,8 +191,9 @@ std::unique_ptr<Form> MakeForm(FormEvents& events, Application* application);
 enum class MessageIcon { None, Error };
 
 // Modal for the whole program, with one button, "OK", which Enter and
-// Escape press too; it belongs to the form the user works in, where the
-// platform lets it. Returns once it is closed.
-void ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon);
+// Escape press too; it belongs to the owner, where the platform lets it (it
+// stays above it), and is centred on the screen without one. Returns once
+// it is closed.
+void ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon, Form* owner);
 
 }  // namespace native

@@ -16,6 +16,7 @@ struct TApplication::Impl final : native::ApplicationEvents, FormHost {
   native::Application* NativeApplication() const override { return native.get(); }
   // Closing the main form ends Run.
   void FormClosed(const TForm& form) override;
+  TForm* MainForm() const override { return application.MainForm(); }
 
   TApplication& application;
   std::unique_ptr<native::Application> native;

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -33,7 +32,7 @@ QAccessibleInterface* AccessibleImageFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+ImageView::ImageView(QWidget* parent, native::ControlEvents& events) : QWidget(parent), events_(events) {
   static const bool factoryInstalled = (QAccessible::installFactory(AccessibleImageFactory), true);
   (void)factoryInstalled;
   setFocusPolicy(Qt::NoFocus);
@@ -47,32 +46,19 @@ void ImageView::setBitmap(const TBitmap* bitmap) {
 
 QString ImageView::description() const { return describe_ ? ToQString(describe_()) : QString(); }
 
-// Drawing happens in the middle of a command, before the command has
-// finished changing what the description tells: screen readers are told
-// once the command is done, once however many drawing calls it made.
-void ImageView::pictureChanged(const TRows& rows) {
-  const TRows wanted = pending_.Union(rows);
-  if (wanted != pending_) {
-    // Qt adds it to what it repaints; the rows before are inside, so the
-    // region stays one rectangle however many operations a command draws.
-    pending_ = wanted;
-    const qreal ratio = devicePixelRatioF();
-    update(QRectF(0, wanted.Top / ratio, width(), (wanted.Bottom - wanted.Top) / ratio).toAlignedRect());
-  }
-  if (!describe_ || descriptionChangePending_) return;
-  descriptionChangePending_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        descriptionChangePending_ = false;
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-      },
-      Qt::QueuedConnection);
+void ImageView::invalidateRows(const TRows& rows) {
+  const qreal ratio = devicePixelRatioF();
+  update(QRectF(0, rows.Top / ratio, width(), (rows.Bottom - rows.Top) / ratio).toAlignedRect());
+}
+
+void ImageView::announceDescriptionChanged() {
+  ++announcements_;
+  QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
-  pending_ = {};
+  events_.Painted();
   if (!bitmap_) return;
   const TBitmap& bitmap = *bitmap_;
   // Only the part to repaint, in bitmap pixels.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Native.h"
 #include "TRows.h"
 
 class TBitmap;
@@ -14,14 +15,18 @@ class TBitmap;
 // ask its provider what it shows.
 class ImageView : public QWidget {
  public:
-  explicit ImageView(QWidget* parent);
+  ImageView(QWidget* parent, native::ControlEvents& events);
 
   // Null while the image has no bitmap, and again once it lets go of it.
   void setBitmap(const TBitmap* bitmap);
   void setDescriptionProvider(std::function<std::string()> provider) { describe_ = std::move(provider); }
   QString description() const;
-  // The bitmap changed in these rows; only they are repainted.
-  void pictureChanged(const TRows& rows);
+  // These rows are repainted; Qt adds them to what it repaints.
+  void invalidateRows(const TRows& rows);
+  void announceDescriptionChanged();
+  // How often it was told, for tests: Qt hands the event on only while a
+  // screen reader listens.
+  int announcements() const { return announcements_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -30,9 +35,9 @@ class ImageView : public QWidget {
   // About as much as the first level of cache holds.
   static constexpr int kStripBytes = 32 * 1024;
 
+  native::ControlEvents& events_;
   const TBitmap* bitmap_ = nullptr;
-  TRows pending_;  // changed since the last paint, asked for already
   QImage strip_;
   std::function<std::string()> describe_;
-  bool descriptionChangePending_ = false;
+  int announcements_ = 0;
 };

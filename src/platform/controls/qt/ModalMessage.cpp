@@ -1,12 +1,12 @@
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
 
 #include "Native.h"
 #include "QtConvert.h"
+#include "QtForm.h"
 
-void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
+void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon, Form* owner) {
   // No parent: Qt centres the dialog on the screen and makes it application modal.
   QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
                   ToQString(text));
@@ -14,12 +14,12 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
-  // The window it answers is its transient parent, but not its widget parent,
-  // which would centre it there: a Wayland compositor, which does the placing,
-  // then keeps it over that window and knows what it belongs to.
-  if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle()) {
+  // The owner is its transient parent, but not its widget parent, which
+  // would centre it there: a Wayland compositor, which does the placing, then
+  // keeps it over that window and knows what it belongs to.
+  if (QWindow* window = owner ? static_cast<QtForm*>(owner)->window()->windowHandle() : nullptr) {
     box.winId();
-    box.windowHandle()->setTransientParent(active->windowHandle());
+    box.windowHandle()->setTransientParent(window);
   }
   box.exec();
 }

@@ -4,9 +4,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <limits>
 
 #include "ImageView.h"
@@ -68,7 +70,7 @@ QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, 
       widget_ = item;
       break;
     }
-    case Kind::Image: widget_ = new ImageView(&client); break;
+    case Kind::Image: widget_ = new ImageView(&client, events); break;
   }
   widget_->setFocusPolicy(Qt::NoFocus);
   if (kind != Kind::RadioItem) widget_->show();  // an item shows with its frame
@@ -84,10 +86,7 @@ void QtControl::SetText(const std::string& text) {
     case Kind::Button:
     case Kind::RadioItem: static_cast<QAbstractButton*>(widget_.data())->setText(qtext); break;
     case Kind::Edit: static_cast<QLineEdit*>(widget_.data())->setText(qtext); break;
-    case Kind::Label:
-      static_cast<QLabel*>(widget_.data())->setText(qtext);
-      widget_->adjustSize();
-      break;
+    case Kind::Label: static_cast<QLabel*>(widget_.data())->setText(qtext); break;
     case Kind::GroupFrame: static_cast<QGroupBox*>(widget_.data())->setTitle(qtext); break;
     case Kind::Image: widget_->setAccessibleName(qtext); break;
   }
@@ -105,7 +104,20 @@ std::string QtControl::Text() const {
   return FromQString(widget_->accessibleName());
 }
 
-void QtControl::SetFont(const TFont& font) { ApplyFont(*widget_, font); }
+void QtControl::SetBounds(const native::Bounds& b) {
+  if (kind_ == Kind::Label)
+    widget_->move(b.left, b.top);
+  else
+    widget_->setGeometry(b.left, b.top, b.width, b.height);
+}
+
+// Qt's widgets are placed in its pixels, the size is given in the screen's.
+void QtControl::SetTextSize(const native::TextSize& size) {
+  const qreal ratio = widget_->devicePixelRatioF();
+  widget_->resize(static_cast<int>(std::ceil(size.width / ratio)), static_cast<int>(std::ceil(size.height / ratio)));
+}
+
+void QtControl::SetFont(const native::Font& font) { ApplyFont(*widget_, font); }
 
 // Tab passes a radio item by, but a click or the arrow keys still focus it.
 void QtControl::SetTabStop(bool tabStop) {
@@ -135,7 +147,14 @@ void QtControl::ShowBitmap(const TBitmap* bitmap) {
   if (ImageView* v = view()) v->setBitmap(bitmap);
 }
 
-void QtControl::BitmapChanged(const TRows& rows) { view()->pictureChanged(rows); }
+void QtControl::InvalidateRows(const TRows& rows) { view()->invalidateRows(rows); }
+
+void QtControl::AnnounceDescriptionChanged() { view()->announceDescriptionChanged(); }
+
+// Queued on the widget: it goes with the widget.
+void QtControl::Later(std::function<void()> step) {
+  QMetaObject::invokeMethod(widget_.data(), std::move(step), Qt::QueuedConnection);
+}
 
 void QtControl::SetDescriptionProvider(std::function<std::string()> provider) {
   view()->setDescriptionProvider(std::move(provider));

@@ -21,15 +21,18 @@ class QtControl final : public native::Control {
 
   void SetText(const std::string& text) override;
   std::string Text() const override;
-  void SetBounds(const native::Bounds& b) override { widget_->setGeometry(b.left, b.top, b.width, b.height); }
-  void SetFont(const TFont& font) override;
+  void SetBounds(const native::Bounds& b) override;
+  void SetTextSize(const native::TextSize& size) override;
+  void SetFont(const native::Font& font) override;
   void SetTabStop(bool tabStop) override;
   void SetChecked(bool checked) override;
   bool Checked() const override { return static_cast<QAbstractButton*>(widget_.data())->isChecked(); }
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return widget_->devicePixelRatioF(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged(const TRows& rows) override;
+  void InvalidateRows(const TRows& rows) override;
+  void AnnounceDescriptionChanged() override;
+  void Later(std::function<void()> step) override;
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <string>
 
+#include "Native.h"
 #include "TColor.h"
-#include "TFont.h"
 
 class QWidget;
 
@@ -13,6 +14,8 @@ inline QString ToQString(const std::string& text) { return QString::fromUtf8(tex
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 inline QColor ToQColor(TColor color) { return QColor::fromRgb(static_cast<QRgb>(color)); }
 
-// Sets the widget's font and text colour. Fonts that the desktop lacks fall
-// back to its sans-serif font at the same pixel height.
-void ApplyFont(QWidget& widget, const TFont& font);
+// The font's face at a height in pixels; a face that the desktop lacks falls
+// back to its sans-serif font.
+QFont ToQFont(const native::Font& font, int pixels);
+// Sets the widget's font, at the font's height in Qt's pixels, and its text colour.
+void ApplyFont(QWidget& widget, const native::Font& font);

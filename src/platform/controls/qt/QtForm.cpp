@@ -1,8 +1,12 @@
 #include "QtForm.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 
+#include "Layout.h"
 #include "QtControl.h"
 #include "QtConvert.h"
 
@@ -84,14 +88,6 @@ void QtForm::SetColor(TColor color) {
   }
 }
 
-void QtForm::Show() {
-  QRect extent;
-  for (QObject* child : client_->children())
-    if (auto* w = qobject_cast<QWidget*>(child)) extent |= w->geometry();
-  client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
-  frame_->show();
-}
-
 // Qt's chain holds the widgets that take the focus at all.
 void QtForm::SetTabOrder(const std::vector<native::Control*>& order) {
   std::vector<QWidget*> chain;
@@ -102,4 +98,16 @@ void QtForm::SetTabOrder(const std::vector<native::Control*>& order) {
 
 void QtForm::Focus(native::Control& control) {
   static_cast<QtControl&>(control).widget()->setFocus(Qt::TabFocusReason);
+}
+
+bool QtForm::HasScalableFace(const std::string& face) const {
+  const QString family = ToQString(face);
+  return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
+}
+
+// In the screen's pixels: the font at the height it has there.
+native::TextSize QtForm::MeasureText(const native::Font& font, const std::string& text) const {
+  const QFontMetricsF metrics(ToQFont(font, std::max(1, DevicePixels(font.height, frame_->devicePixelRatioF()))));
+  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(ToQString(text)))),
+          static_cast<int>(std::ceil(metrics.height()))};
 }

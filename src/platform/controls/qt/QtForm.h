@@ -22,10 +22,14 @@ class QtForm final : public native::Form {
   std::string Caption() const override { return FromQString(frame_->windowTitle()); }
   void SetBounds(const native::Bounds& bounds) override;
   void SetColor(TColor color) override;
-  void Show() override;
+  void SetScrollExtent(int width, int height) override { client_->setMinimumSize(width, height); }
+  void Show() override { frame_->show(); }
   void Hide() override { frame_->hide(); }
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
+  bool IsActive() const override { return frame_->isActiveWindow(); }
+  bool HasScalableFace(const std::string& face) const override;
+  native::TextSize MeasureText(const native::Font& font, const std::string& text) const override;
 
  private:
   std::unique_ptr<QScrollArea> frame_;  // the window

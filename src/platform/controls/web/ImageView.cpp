@@ -10,7 +10,8 @@
 
 using emscripten::val;
 
-ImageView::ImageView(const val& canvas, const val& client) : canvas_(canvas) {
+ImageView::ImageView(const val& canvas, const val& client, native::ControlEvents& events)
+    : events_(events), canvas_(canvas) {
   canvas_.call<void>("setAttribute", val("role"), val("img"));
   SetStyle(canvas_, "imageRendering", "pixelated");
   context_ = canvas_.call<val>("getContext", val("2d"));
@@ -26,17 +27,18 @@ ImageView::ImageView(const val& canvas, const val& client) : canvas_(canvas) {
         paint();
       },
       WebEvents::Source::Program);
-  describeHandler_ = WebEvents::Add(
+  laterHandler_ = WebEvents::Add(
       [this] {
-        describePending_ = false;
-        describe();
+        std::vector<std::function<void()>> steps;
+        steps.swap(later_);
+        for (const std::function<void()>& step : steps) step();
       },
       WebEvents::Source::Program);
 }
 
 ImageView::~ImageView() {
   WebEvents::Remove(paintHandler_);
-  WebEvents::Remove(describeHandler_);
+  WebEvents::Remove(laterHandler_);
   description_.call<void>("remove");
 }
 
@@ -58,7 +60,7 @@ void ImageView::setBitmap(const TBitmap* bitmap) {
   // A new backing store is blank: every row goes anew.
   canvas_.set("width", bitmap_->Width());
   canvas_.set("height", bitmap_->Height());
-  pictureChanged({0, bitmap_->Height()});
+  invalidateRows({0, bitmap_->Height()});
 }
 
 void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
@@ -66,24 +68,23 @@ void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
   describe();
 }
 
-// A command draws many times before it is done and its figure list tells the
-// new description: the canvas and screen readers hear of it once, after it.
-void ImageView::pictureChanged(const TRows& rows) {
+void ImageView::invalidateRows(const TRows& rows) {
   pending_ = pending_.Union(rows);
-  if (!pending_.Empty() && !paintPending_) {
-    paintPending_ = true;
-    WebEvents::Soon(paintHandler_);
-  }
-  if (describe_ && !describePending_) {
-    describePending_ = true;
-    WebEvents::Soon(describeHandler_);
-  }
+  if (pending_.Empty() || paintPending_) return;
+  paintPending_ = true;
+  WebEvents::Soon(paintHandler_);
+}
+
+void ImageView::later(std::function<void()> step) {
+  if (later_.empty()) WebEvents::Soon(laterHandler_);
+  later_.push_back(std::move(step));
 }
 
 // The bitmap's pixels are 0x00RRGGBB; the canvas takes RGBA bytes, opaque.
 void ImageView::paint() {
   const TRows rows = pending_;
   pending_ = {};
+  events_.Painted();
   if (!bitmap_) return;
   const int width = bitmap_->Width();
   const int top = std::max(rows.Top, 0);

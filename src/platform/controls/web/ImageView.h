@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Native.h"
 #include "TRows.h"
 
 class TBitmap;
@@ -16,7 +17,7 @@ class TBitmap;
 // screen readers, named and described.
 class ImageView {
  public:
-  ImageView(const emscripten::val& canvas, const emscripten::val& client);
+  ImageView(const emscripten::val& canvas, const emscripten::val& client, native::ControlEvents& events);
   ~ImageView();
   ImageView(const ImageView&) = delete;
   ImageView& operator=(const ImageView&) = delete;
@@ -26,23 +27,25 @@ class ImageView {
   std::string name() const;
   void setBitmap(const TBitmap* bitmap);
   void setDescriptionProvider(std::function<std::string()> provider);
-  // Sends the rows changed to the canvas and describes anew, once the
-  // running handler is done.
-  void pictureChanged(const TRows& rows);
+  // Sends the rows to the canvas once the running handler is done.
+  void invalidateRows(const TRows& rows);
+  // The hidden element that describes the canvas takes the provider's text.
+  void describe();
+  void later(std::function<void()> step);
 
  private:
   void paint();
-  void describe();
 
+  native::ControlEvents& events_;
   emscripten::val canvas_;
   emscripten::val context_ = emscripten::val::undefined();
   emscripten::val description_ = emscripten::val::undefined();  // a hidden element the canvas is described by
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
-  TRows pending_;                   // changed since the last paint
+  TRows pending_;                   // asked for since the last paint
   std::vector<std::uint8_t> rgba_;  // those rows on their way to the canvas
+  std::vector<std::function<void()>> later_;
   int paintHandler_ = 0;
-  int describeHandler_ = 0;
+  int laterHandler_ = 0;
   bool paintPending_ = false;
-  bool describePending_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Native.h"
 #include "WebDom.h"
 #include "WebEvents.h"
+#include "WebForm.h"
 
 using emscripten::EM_VAL;
 using emscripten::val;
@@ -31,9 +32,10 @@ EM_ASYNC_JS(void, WaitUntilClosed, (EM_VAL dialog), {
 }  // namespace
 
 // A modal dialog (showModal: the page behind takes no input), centred in the
-// viewport, labelled with the caption. Its one button has the focus: Enter
+// viewport whatever element holds it, labelled with the caption; it is part
+// of its owner's element. Its one button has the focus: Enter
 // presses it, and Escape cancels the dialog, which closes it too.
-void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
+void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon, Form* owner) {
   val dialog = CreateElement("dialog");
   dialog.call<void>("setAttribute", val("aria-label"), caption);
   if (icon == MessageIcon::Error) dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
@@ -51,7 +53,7 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
   SetStyle(ok, "minWidth", "75px");
   ok.call<void>("addEventListener", val("click"), dialog["close"].call<val>("bind", dialog));
   dialog.call<void>("append", message, ok);
-  val::global("document")["body"].call<void>("append", dialog);
+  (owner ? static_cast<WebForm*>(owner)->client() : val::global("document")["body"]).call<void>("append", dialog);
   dialog.call<void>("showModal");
   ok.call<void>("focus");
   WebEvents::SetMessageOpen(true);

@@ -1,6 +1,5 @@
 #include "WebControl.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "ImageView.h"
@@ -29,7 +28,7 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
       break;
     case Kind::Label:
       element_ = CreateElement("label");
-      // Sized to its text, which is shown as it is, spaces included.
+      // Its text shown as it is, spaces included.
       SetStyle(element_, "whiteSpace", "pre");
       break;
     case Kind::GroupFrame: {
@@ -80,7 +79,7 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
   }
   // Until told, nothing is a tab stop.
   if (kind == Kind::Button || kind == Kind::Edit || kind == Kind::RadioItem) input_.set("tabIndex", -1);
-  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(element_, client);
+  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(element_, client, events_);
 }
 
 WebControl::~WebControl() {
@@ -109,7 +108,7 @@ void WebControl::SetBounds(const native::Bounds& b) {
   if (kind_ == Kind::RadioItem) return;  // its frame places it
   SetStyle(element_, "left", Pixels(b.left));
   SetStyle(element_, "top", Pixels(b.top));
-  if (kind_ == Kind::Label) return;  // sized to its text
+  if (kind_ == Kind::Label) return;  // sized by SetTextSize
   if (kind_ == Kind::Image) {
     view_->setSize(b.width, b.height);
     return;
@@ -118,11 +117,16 @@ void WebControl::SetBounds(const native::Bounds& b) {
   SetStyle(element_, "height", Pixels(b.height));
 }
 
-// Arial's metrics, which the layout was made for, or a font with the same ones.
-void WebControl::SetFont(const TFont& font) {
-  SetStyle(element_, "fontFamily", "Arial, \"Liberation Sans\", sans-serif");
-  SetStyle(element_, "fontSize", Pixels(std::abs(font.Height)));
-  SetStyle(element_, "color", CssColor(font.Color));
+// The width only: the line's height is the page's, as for any element of text.
+void WebControl::SetTextSize(const native::TextSize& size) {
+  const double ratio = PixelRatio();
+  SetStyle(element_, "width", std::to_string(size.width / ratio) + "px");
+}
+
+void WebControl::SetFont(const native::Font& font) {
+  SetStyle(element_, "fontFamily", CssFontFamily(font.face));
+  SetStyle(element_, "fontSize", Pixels(font.height));
+  SetStyle(element_, "color", CssColor(font.color));
   if (kind_ == Kind::GroupFrame) SetStyle(text_, "font", "inherit");
 }
 
@@ -149,7 +153,11 @@ void WebControl::ShowBitmap(const TBitmap* bitmap) {
   if (view_) view_->setBitmap(bitmap);
 }
 
-void WebControl::BitmapChanged(const TRows& rows) { view_->pictureChanged(rows); }
+void WebControl::InvalidateRows(const TRows& rows) { view_->invalidateRows(rows); }
+
+void WebControl::AnnounceDescriptionChanged() { view_->describe(); }
+
+void WebControl::Later(std::function<void()> step) { view_->later(std::move(step)); }
 
 void WebControl::SetDescriptionProvider(std::function<std::string()> provider) {
   view_->setDescriptionProvider(std::move(provider));

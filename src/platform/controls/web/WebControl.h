@@ -27,14 +27,17 @@ class WebControl final : public native::Control {
   void SetText(const std::string& text) override;
   std::string Text() const override;
   void SetBounds(const native::Bounds& b) override;
-  void SetFont(const TFont& font) override;
+  void SetTextSize(const native::TextSize& size) override;
+  void SetFont(const native::Font& font) override;
   void SetTabStop(bool tabStop) override;
   void SetChecked(bool checked) override;
   bool Checked() const override { return input_["checked"].as<bool>(); }
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override;
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged(const TRows& rows) override;
+  void InvalidateRows(const TRows& rows) override;
+  void AnnounceDescriptionChanged() override;
+  void Later(std::function<void()> step) override;
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

@@ -12,6 +12,15 @@ void SetStyle(const emscripten::val& element, const char* property, const std::s
 
 std::string Pixels(int pixels) { return std::to_string(pixels) + "px"; }
 
+std::string CssFontFamily(const std::string& face, const char* generic) {
+  std::string quoted = "\"";
+  for (const char c : face) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\", " + generic;
+}
+
 std::string CssColor(TColor color) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color & 0xFFFFFFu));

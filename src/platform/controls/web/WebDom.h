@@ -13,6 +13,8 @@ emscripten::val CreateElement(const char* tag);
 // style attributes, but not the object model.
 void SetStyle(const emscripten::val& element, const char* property, const std::string& value);
 std::string Pixels(int pixels);
+// The face, else the generic one.
+std::string CssFontFamily(const std::string& face, const char* generic = "sans-serif");
 // #rrggbb of a colour 0x00RRGGBB.
 std::string CssColor(TColor color);
 // A new id for an element of the page, for the references between elements.

@@ -1,9 +1,29 @@
 #include "WebForm.h"
 
+#include <cmath>
+#include <map>
+
+#include "Layout.h"
 #include "WebControl.h"
 #include "WebDom.h"
 
 using emscripten::val;
+
+namespace {
+
+// A canvas of its own, never shown: its context measures text as the page lays it out.
+val& MeasuringContext() {
+  static val context = CreateElement("canvas").call<val>("getContext", val("2d"));
+  return context;
+}
+
+double TextWidth(const std::string& css, const std::string& text) {
+  val& context = MeasuringContext();
+  context.set("font", css);
+  return context.call<val>("measureText", text)["width"].as<double>();
+}
+
+}  // namespace
 
 WebForm::WebForm() : client_(CreateElement("div")) {
   client_.set("id", NewElementId());
@@ -74,3 +94,34 @@ void WebForm::SetTabOrder(const std::vector<native::Control*>& order) {
 }
 
 void WebForm::Focus(native::Control& control) { static_cast<WebControl&>(control).focusTarget().call<void>("focus"); }
+
+// A page may name any face; the browser has it when a text in it differs
+// from the generic faces it would fall back to.
+bool WebForm::HasScalableFace(const std::string& face) const {
+  static std::map<std::string, bool> known;
+  if (const auto found = known.find(face); found != known.end()) return found->second;
+  const std::string sample = "mmmmmmmmmmlli WQ 0123456789";
+  bool present = false;
+  for (const char* generic : {"monospace", "serif"})
+    present = present || TextWidth("72px " + CssFontFamily(face, generic), sample) !=
+                             TextWidth(std::string("72px ") + generic, sample);
+  known.emplace(face, present);
+  return present;
+}
+
+native::TextSize WebForm::MeasureText(const native::Font& font, const std::string& text) const {
+  const double ratio = val::global("window")["devicePixelRatio"].as<double>();
+  const int pixels = std::max(1, DevicePixels(font.height, ratio));
+  val& context = MeasuringContext();
+  context.set("font", Pixels(pixels) + " " + CssFontFamily(font.face));
+  const val metrics = context.call<val>("measureText", text);
+  const val ascent = metrics["fontBoundingBoxAscent"];
+  const double height =
+      ascent.isUndefined() ? 1.15 * pixels : ascent.as<double>() + metrics["fontBoundingBoxDescent"].as<double>();
+  return {static_cast<int>(std::ceil(metrics["width"].as<double>())), static_cast<int>(std::ceil(height))};
+}
+
+// The page is the window; the user works in the shown form that holds the focus.
+bool WebForm::IsActive() const {
+  return shown_ && client_.call<bool>("contains", val::global("document")["activeElement"]);
+}

@@ -22,10 +22,15 @@ class WebForm final : public native::Form {
   std::string Caption() const override { return caption_; }
   void SetBounds(const native::Bounds& bounds) override;
   void SetColor(TColor color) override;
+  // The page scrolls; the form's element has the form's size.
+  void SetScrollExtent(int, int) override {}
   void Show() override;
   void Hide() override;
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
+  bool IsActive() const override;
+  bool HasScalableFace(const std::string& face) const override;
+  native::TextSize MeasureText(const native::Font& font, const std::string& text) const override;
 
   // The element that holds the controls.
   const emscripten::val& client() const { return client_; }

@@ -16,13 +16,11 @@ void FormLayout::Attach(HWND form) {
 void FormLayout::Remove(const LayoutItem& item) { std::erase(items_, &item); }
 
 // The controls' extent in device pixels, scroll position aside.
-SIZE FormLayout::extent() const {
-  SIZE size{0, 0};
-  for (const LayoutItem* c : items_) {
-    size.cx = std::max(size.cx, static_cast<LONG>(DevicePixels(c->bounds.left + c->bounds.width, Ratio())));
-    size.cy = std::max(size.cy, static_cast<LONG>(DevicePixels(c->bounds.top + c->bounds.height, Ratio())));
-  }
-  return size;
+SIZE FormLayout::extent() const { return SIZE{DevicePixels(extent_.cx, Ratio()), DevicePixels(extent_.cy, Ratio())}; }
+
+void FormLayout::SetExtent(int width, int height) {
+  extent_ = SIZE{width, height};
+  UpdateScrollBars();
 }
 
 // Scroll bars while the client area is smaller than the controls. Showing
@@ -68,17 +66,8 @@ void FormLayout::place(const LayoutItem& c) const {
   device.right = device.left + DevicePixels(c.bounds.width, ratio);
   device.bottom = device.top + DevicePixels(c.bounds.height, ratio);
   if (c.fitsText) {
-    HDC dc = GetDC(c.hwnd);
-    HGDIOBJ old = SelectObject(dc, c.hfont);
-    std::wstring text = ToWide(WindowText(c.hwnd));
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics;
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(c.hwnd, dc);
-    device.right = device.left + size.cx;
-    device.bottom = device.top + metrics.tmHeight;
+    device.right = device.left + c.textSize.cx;
+    device.bottom = device.top + c.textSize.cy;
   }
   SetWindowPos(c.hwnd, nullptr, device.left, device.top, device.right - device.left, device.bottom - device.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -108,7 +97,22 @@ void FormLayout::Place(LayoutItem& item) {
   UpdateScrollBars();
 }
 
-void FormLayout::ApplyFont(LayoutItem& item, const TFont& font) const {
+native::TextSize FormLayout::MeasureText(const native::Font& font, const std::string& text) const {
+  HDC dc = GetDC(form_);
+  HFONT hfont = CreateLayoutFont(font, dpi_);
+  HGDIOBJ old = SelectObject(dc, hfont);
+  const std::wstring wide = ToWide(text);
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  DeleteObject(hfont);
+  ReleaseDC(form_, dc);
+  return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+}
+
+void FormLayout::ApplyFont(LayoutItem& item, const native::Font& font) const {
   item.font = font;
   HFONT old = item.hfont;
   item.hfont = CreateLayoutFont(font, dpi_);

@@ -2,20 +2,21 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "Native.h"
-#include "TFont.h"
 
 // A control's window as its form's layout places it.
 struct LayoutItem {
   HWND hwnd = nullptr;
   native::Bounds bounds;  // at 96 dpi
-  bool fitsText = false;  // a label takes the size of its text
-  bool inFrame = false;   // a radio item, placed by its frame
+  bool fitsText = false;  // a label: its size is textSize, in device pixels
+  SIZE textSize{0, 0};
+  bool inFrame = false;  // a radio item, placed by its frame
   // A frame's radio items, stacked in it in this order.
   std::vector<HWND> parts;
-  TFont font;
+  native::Font font;
   HFONT hfont = nullptr;  // at the form's dpi; owned by the control
 };
 
@@ -34,7 +35,11 @@ class FormLayout {
   void Remove(const LayoutItem& item);
   // Places the item at its bounds; the scroll range follows.
   void Place(LayoutItem& item);
-  void ApplyFont(LayoutItem& item, const TFont& font) const;
+  void ApplyFont(LayoutItem& item, const native::Font& font) const;
+  // The text in the font, at the form's dpi.
+  native::TextSize MeasureText(const native::Font& font, const std::string& text) const;
+  // What the controls take up at 96 dpi; the form scrolls while it is smaller.
+  void SetExtent(int width, int height);
   void UpdateScrollBars();
 
   // The form's messages of size, scrolling and dpi; false for any other.
@@ -49,5 +54,6 @@ class FormLayout {
   HWND form_ = nullptr;
   int dpi_ = 96;
   POINT scroll_{0, 0};
+  SIZE extent_{0, 0};
   std::vector<LayoutItem*> items_;
 };

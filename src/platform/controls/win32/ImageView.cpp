@@ -9,15 +9,15 @@ namespace {
 // control keeps one (its user data holds the control's native part).
 constexpr int kViewSlot = 0;
 constexpr int kFontSlot = sizeof(LONG_PTR);
-// Posted by BitmapChanged; the window class is ours, so WM_USER's range is free.
-constexpr UINT kDescriptionChanged = WM_USER + 1;
+// Posted by Later; the window class is ours, so WM_USER's range is free.
+constexpr UINT kLater = WM_USER + 1;
 
 }  // namespace
 
 // Paints the bitmap 1:1 in device pixels, only the part to repaint. The
 // bitmap's pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
 void ImageView::paint() {
-  pending_ = {};
+  events_.Painted();
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   const TBitmap* bitmap = bitmap_;
@@ -55,10 +55,12 @@ LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_GETOBJECT:
       if (LRESULT result = 0; view && AccessibleImage::Answer(view->source_, wParam, lParam, result)) return result;
       break;
-    case kDescriptionChanged:
-      if (!view) return 0;
-      view->changePending_ = false;
-      NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+    case kLater:
+      if (view && !view->later_.empty()) {
+        const std::function<void()> step = std::move(view->later_.front());
+        view->later_.pop_front();
+        step();
+      }
       return 0;
     case WM_NCDESTROY:
       if (view) view->detach();
@@ -70,7 +72,8 @@ LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 std::wstring ImageView::WindowClass() { return RegisteredClass(L"Image", Proc, 0, 2 * sizeof(LONG_PTR)); }
 
-ImageView::ImageView(HWND view) : hwnd_(view), source_(std::make_shared<AccessibleImage::Source>()) {
+ImageView::ImageView(HWND view, native::ControlEvents& events)
+    : hwnd_(view), events_(events), source_(std::make_shared<AccessibleImage::Source>()) {
   source_->window = view;
   SetWindowLongPtrW(view, kViewSlot, reinterpret_cast<LONG_PTR>(this));
 }
@@ -88,18 +91,20 @@ void ImageView::ShowBitmap(const TBitmap* bitmap) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ImageView::BitmapChanged(const TRows& rows) {
+void ImageView::InvalidateRows(const TRows& rows) {
   if (!source_->window) return;
-  // The rows before are inside the new ones: the update region stays one
-  // rectangle however many operations a command draws.
-  if (const TRows wanted = pending_.Union(rows); wanted != pending_) {
-    pending_ = wanted;
-    RECT client{};
-    GetClientRect(hwnd_, &client);
-    const RECT changed{0, wanted.Top, client.right, wanted.Bottom};
-    InvalidateRect(hwnd_, &changed, FALSE);
-  }
-  if (!source_->describe || changePending_) return;
-  changePending_ = true;
-  PostMessageW(hwnd_, kDescriptionChanged, 0, 0);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const RECT changed{0, rows.Top, client.right, rows.Bottom};
+  InvalidateRect(hwnd_, &changed, FALSE);
+}
+
+void ImageView::AnnounceDescriptionChanged() {
+  if (source_->window) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ImageView::Later(std::function<void()> step) {
+  if (!source_->window) return;
+  later_.push_back(std::move(step));
+  PostMessageW(hwnd_, kLater, 0, 0);
 }

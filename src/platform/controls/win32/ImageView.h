@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "AccessibleImage.h"
+#include "Native.h"
 #include "TRows.h"
 
 class TBitmap;
@@ -18,17 +20,18 @@ class ImageView {
   // The window class; its windows have no view until Attach.
   static std::wstring WindowClass();
 
-  explicit ImageView(HWND view);
+  ImageView(HWND view, native::ControlEvents& events);
   ~ImageView();
   ImageView(const ImageView&) = delete;
   ImageView& operator=(const ImageView&) = delete;
 
   // Null for none.
   void ShowBitmap(const TBitmap* bitmap);
-  // The bitmap was drawn on in these rows: they are repainted, and the
-  // description-change event posted, so that it comes when the command has
-  // finished, once for all the drawing it did.
-  void BitmapChanged(const TRows& rows);
+  // These rows are repainted.
+  void InvalidateRows(const TRows& rows);
+  void AnnounceDescriptionChanged();
+  // Posted to the window: gone with it.
+  void Later(std::function<void()> step);
   // What the picture shows, for its accessible object (WM_GETOBJECT).
   void SetDescriptionProvider(std::function<std::string()> provider) { source_->describe = std::move(provider); }
 
@@ -39,8 +42,8 @@ class ImageView {
   void detach();
 
   HWND hwnd_;
+  native::ControlEvents& events_;
   const TBitmap* bitmap_ = nullptr;
-  TRows pending_;  // changed since the last paint, invalidated already
   std::shared_ptr<AccessibleImage::Source> source_;
-  bool changePending_ = false;
+  std::deque<std::function<void()>> later_;  // one posted message each
 };

@@ -32,7 +32,6 @@ class Win32Application final : public native::Application {
     if (!window_) throw Win32Error("CreateWindowEx");
   }
   ~Win32Application() override {
-    if (MainFormWindow() == mainForm_) SetMainFormWindow(nullptr);
     if (IsWindow(window_)) DestroyWindow(window_);
   }
 
@@ -40,10 +39,7 @@ class Win32Application final : public native::Application {
 
   void SetProgramName(const std::string& name) override { SetClassPrefix(name); }
   void SetTitle(const std::string& title) override { SetWindowTextUtf8(window_, title); }
-  void SetMainForm(native::Form& form) override {
-    mainForm_ = static_cast<Win32Form&>(form).hwnd();
-    SetMainFormWindow(mainForm_);
-  }
+  void SetMainForm(native::Form& form) override { mainForm_ = static_cast<Win32Form&>(form).hwnd(); }
 
   void Run(const std::function<void()>& started) override {
     ShowWindow(window_, SW_SHOWNOACTIVATE);

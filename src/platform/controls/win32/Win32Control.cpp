@@ -40,7 +40,7 @@ Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, 
   // Without a limit of its own an edit control stops at 32767 characters.
   if (kind == Kind::Edit) SendMessageW(item_.hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   item_.fitsText = kind == Kind::Label;
-  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(item_.hwnd);
+  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(item_.hwnd, events);
   layout_.Add(item_);
   if (!frame_) return;
   // New children come last in the z-order: the frame moves after its new item.
@@ -65,13 +65,15 @@ void Win32Control::Command(WORD code) {
 
 // The system's accessibility layer names a window after its text: an
 // image, which paints no text, is named so too.
-void Win32Control::SetText(const std::string& text) {
-  SetWindowTextUtf8(item_.hwnd, text);
-  if (item_.fitsText) layout_.Place(item_);
-}
+void Win32Control::SetText(const std::string& text) { SetWindowTextUtf8(item_.hwnd, text); }
 
 void Win32Control::SetBounds(const native::Bounds& bounds) {
   item_.bounds = bounds;
+  layout_.Place(item_);
+}
+
+void Win32Control::SetTextSize(const native::TextSize& size) {
+  item_.textSize = SIZE{size.width, size.height};
   layout_.Place(item_);
 }
 

@@ -25,21 +25,24 @@ class Win32Control final : public native::Control {
   HWND hwnd() const { return item_.hwnd; }
   // A frame's radio items, in order.
   const std::vector<HWND>& parts() const { return item_.parts; }
-  TColor textColor() const { return item_.font.Color; }
+  TColor textColor() const { return item_.font.color; }
   // A notification from the window (WM_COMMAND's code).
   void Command(WORD code);
 
   void SetText(const std::string& text) override;
   std::string Text() const override { return WindowText(item_.hwnd); }
   void SetBounds(const native::Bounds& bounds) override;
-  void SetFont(const TFont& font) override { layout_.ApplyFont(item_, font); }
+  void SetTextSize(const native::TextSize& size) override;
+  void SetFont(const native::Font& font) override { layout_.ApplyFont(item_, font); }
   void SetTabStop(bool tabStop) override;
   void SetChecked(bool checked) override;
   bool Checked() const override;
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return layout_.Ratio(); }
   void ShowBitmap(const TBitmap* bitmap) override;
-  void BitmapChanged(const TRows& rows) override { view_->BitmapChanged(rows); }
+  void InvalidateRows(const TRows& rows) override { view_->InvalidateRows(rows); }
+  void AnnounceDescriptionChanged() override { view_->AnnounceDescriptionChanged(); }
+  void Later(std::function<void()> step) override { view_->Later(std::move(step)); }
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:

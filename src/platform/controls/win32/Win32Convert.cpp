@@ -1,6 +1,6 @@
 #include "Win32Convert.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -42,10 +42,14 @@ int CALLBACK NoteScalable(const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARA
   return 1;
 }
 
+}  // namespace
+
 // Raster fonts of the old desktop (its "MS Sans Serif" is one) would look
 // coarse at any size but their own.
-bool HasScalableFont(const std::wstring& face) {
+bool HasScalableFont(const std::string& name) {
   static std::map<std::wstring, bool> known;
+  const std::wstring face = ToWide(name);
+  if (face.empty() || face.size() >= LF_FACESIZE) return false;
   auto it = known.find(face);
   if (it != known.end()) return it->second;
   LOGFONTW query{};
@@ -59,26 +63,9 @@ bool HasScalableFont(const std::wstring& face) {
   return found;
 }
 
-// The first face of the list the system has as a scalable font: the
-// layout's own, its TrueType twin (which every Windows has), Windows' dialog
-// face, then a narrow face for wine on a Linux desktop, which has none of
-// these. Not Arial (or its metric twins) before: it is wider, and "löschen
-// widerrufen" runs into its button's frame.
-std::wstring LayoutFace(const std::wstring& face) {
-  const std::wstring twin = face == L"MS Sans Serif" ? L"Microsoft Sans Serif" : L"";
-  for (const std::wstring& candidate : {face, twin, std::wstring(L"Tahoma"), std::wstring(L"Nimbus Sans Narrow")}) {
-    if (!candidate.empty() && candidate.size() < LF_FACESIZE && HasScalableFont(candidate)) return candidate;
-  }
-  return L"Arial";
-}
-
-}  // namespace
-
-HFONT CreateLayoutFont(const TFont& font, int dpi) {
-  const std::wstring face = LayoutFace(ToWide(font.Name));
-  // A negative height is the character height, as CreateFont takes it too.
-  const int height = DevicePixels(font.Height, dpi / 96.0);
-  return CreateFontW(height == 0 ? -1 : height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                     face.c_str());
+// The character height, as CreateFont takes a negative one.
+HFONT CreateLayoutFont(const native::Font& font, int dpi) {
+  const int height = std::max(1, DevicePixels(font.height, dpi / 96.0));
+  return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, ToWide(font.face).c_str());
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "Native.h"
 #include "TColor.h"
-#include "TFont.h"
 
 // The program's texts are UTF-8; Win32 takes UTF-16.
 std::wstring ToWide(const std::string& text);
@@ -17,6 +17,7 @@ inline COLORREF ToColorRef(TColor color) {
   return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
-// The font at the given dpi: the layout's face when the system has it as a
-// scalable font, else its TrueType twin or a face no wider. The caller owns it.
-HFONT CreateLayoutFont(const TFont& font, int dpi);
+// Whether the system has the face as a TrueType or OpenType font.
+bool HasScalableFont(const std::string& face);
+// The font at the given dpi. The caller owns it.
+HFONT CreateLayoutFont(const native::Font& font, int dpi);

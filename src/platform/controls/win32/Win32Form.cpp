@@ -46,7 +46,10 @@ LRESULT CALLBACK Win32Form::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (layout_.Handle(message, wParam, lParam)) return 0;
+  if (layout_.Handle(message, wParam, lParam)) {
+    if (message == WM_DPICHANGED) events_.DensityChanged();
+    return 0;
+  }
   switch (message) {
     case WM_ERASEBKGND: {
       RECT client;

@@ -25,10 +25,16 @@ class Win32Form final : public native::Form {
   std::string Caption() const override { return WindowText(hwnd_); }
   void SetBounds(const native::Bounds& bounds) override;
   void SetColor(TColor color) override;
+  void SetScrollExtent(int width, int height) override { layout_.SetExtent(width, height); }
   void Show() override;
   void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
+  bool IsActive() const override { return GetActiveWindow() == hwnd_; }
+  bool HasScalableFace(const std::string& face) const override { return HasScalableFont(face); }
+  native::TextSize MeasureText(const native::Font& font, const std::string& text) const override {
+    return layout_.MeasureText(font, text);
+  }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,11 +15,6 @@ std::wstring& Prefix() {
   return prefix;
 }
 
-HWND& MainForm() {
-  static HWND form = nullptr;
-  return form;
-}
-
 }  // namespace
 
 void SetClassPrefix(const std::string& programName) {
@@ -48,10 +43,6 @@ std::wstring RegisteredClass(const wchar_t* role, WNDPROC proc, UINT style, int 
   if (!RegisterClassExW(&wc)) throw Win32Error("RegisterClassEx");
   return name;
 }
-
-void SetMainFormWindow(HWND form) { MainForm() = form; }
-
-HWND MainFormWindow() { return MainForm(); }
 
 void RunMessageLoop() {
   MSG msg;

@@ -23,11 +23,6 @@ T* WindowObject(HWND hwnd, UINT message, LPARAM lParam) {
   return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-// The main form's window while the application has one, else null: what a
-// message shown outside the forms' own messages falls back to as its owner.
-void SetMainFormWindow(HWND form);
-HWND MainFormWindow();
-
 // Handles the thread's messages until WM_QUIT.
 void RunMessageLoop();
 // For the message loops: lets the form of msg's window handle keyboard
