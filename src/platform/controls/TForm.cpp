@@ -83,8 +83,8 @@ void TForm::Impl::changed() {
 }
 
 // Measured with the backend's own text measure at the form's density. When
-// no face lets every caption fit, the last one the system has, the
-// narrowest; when it has none of them, the font's own name.
+// no face lets every caption fit, the last one the system has (the list
+// ends with its narrowest); when it has none of them, the font's own name.
 void TForm::Impl::chooseFaces(bool refont) {
   const auto fits = [this](const std::string& name, const std::string& face) {
     for (const auto& control : form.controls_) {
