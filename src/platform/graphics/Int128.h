@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstdint>
 
+#include "RasterTargets.h"
+
 // 128-bit integers for exact products of 64-bit coordinates. __extension__
 // keeps -Wpedantic quiet about the compiler built-in.
 __extension__ typedef __int128 Int128;
@@ -10,22 +12,21 @@ __extension__ typedef unsigned __int128 UInt128;
 
 // |v|, exact for every value but -2^127, which no caller reaches.
 constexpr UInt128 Abs(Int128 v) { return v < 0 ? static_cast<UInt128>(-v) : static_cast<UInt128>(v); }
-// x y, exact. WebAssembly has no 64 x 64 -> 128-bit multiply and calls a
-// library function for every 128-bit product; there the four 32-bit partial
-// products are summed inline instead. Each sum stays below 2^64:
+// x y, exact: one instruction natively, elsewhere the four 32-bit partial
+// products summed (RasterTargets.h). Each sum stays below 2^64:
 // (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1.
 constexpr UInt128 WideProduct(std::uint64_t x, std::uint64_t y) {
-#ifdef __wasm__
-  constexpr std::uint64_t kLow = 0xFFFFFFFF;
-  const std::uint64_t x0 = x & kLow, x1 = x >> 32, y0 = y & kLow, y1 = y >> 32;
-  const std::uint64_t low = x0 * y0;
-  const std::uint64_t middle = x1 * y0 + (low >> 32);
-  const std::uint64_t middle2 = x0 * y1 + (middle & kLow);
-  const std::uint64_t high = x1 * y1 + (middle >> 32) + (middle2 >> 32);
-  return static_cast<UInt128>(high) << 64 | (middle2 << 32 | (low & kLow));
-#else
-  return static_cast<UInt128>(x) * y;
-#endif
+  if constexpr (kNativeWideProduct) {
+    return static_cast<UInt128>(x) * y;
+  } else {
+    constexpr std::uint64_t kLow = 0xFFFFFFFF;
+    const std::uint64_t x0 = x & kLow, x1 = x >> 32, y0 = y & kLow, y1 = y >> 32;
+    const std::uint64_t low = x0 * y0;
+    const std::uint64_t middle = x1 * y0 + (low >> 32);
+    const std::uint64_t middle2 = x0 * y1 + (middle & kLow);
+    const std::uint64_t high = x1 * y1 + (middle >> 32) + (middle2 >> 32);
+    return static_cast<UInt128>(high) << 64 | (middle2 << 32 | (low & kLow));
+  }
 }
 
 // x y for factors below 2^64, in their type: one 64 x 64-bit product.

@@ -7,6 +7,7 @@
 
 #include "Int128.h"
 #include "QuadrantPath.h"
+#include "RasterTargets.h"
 #include "UInt320.h"
 
 namespace raster {
@@ -32,7 +33,7 @@ constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
 // Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
 // stores starting on a 16-byte boundary, so that none of them straddles two
 // cache lines.
-void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+[[gnu::always_inline]] inline void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   const Quad quad{color, color, color, color};
   std::uint32_t* const end = p + n;
   if (n > 16) {
@@ -57,7 +58,7 @@ void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
 // Sets n pixels from p on. Ellipse rows are mostly short, so the ends are
 // covered by stores that overlap instead of a loop of single pixels, and the
 // short lengths need no loop at all.
-inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+[[gnu::always_inline]] inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   if (n < 4) {
     if (n == 0) return;
     p[0] = color;
@@ -97,9 +98,9 @@ struct EllipseRows {
   // at the tips, so setting their pixels twice costs less than cutting the
   // row into pieces. Both rows take the same columns, clipped once. Every
   // pixel named here lies in the box, so int64 holds them all. Gives the
-  // rows set. Inlined: once it returned rows, g++ called it out of line, and
-  // the walk took a fifth longer.
-  [[gnu::always_inline]] TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
+  // rows set if kRows; the walk, which knows them, asks for none.
+  template <bool kRows>
+  RASTER_ELLIPSE_ROWS TRows Draw(std::int64_t y1, std::int64_t y2, std::int64_t first, std::int64_t last) const {
     const bool below = y1 >= 0 && y1 < surface.height;
     const bool above = y2 != y1 && y2 >= 0 && y2 < surface.height;
     if (!below && !above) return {};
@@ -113,12 +114,12 @@ struct EllipseRows {
     if (below) DrawRow(Row(surface, y1), from, to, leftRunEnd, rightRunStart);
     if (above) DrawRow(Row(surface, y2), from, to, leftRunEnd, rightRunStart);
     // y2 <= y1: the upper row comes first. Both lie on the surface, so int holds them.
-    return {static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1};
+    if constexpr (kRows) return {static_cast<int>(above ? y2 : y1), static_cast<int>(below ? y1 : y2) + 1};
+    return {};
   }
 
   // Its bounds as values, not a closure's references: WebAssembly would keep
-  // those in memory. Inlined in both places: g++ does so by itself, clang for
-  // WebAssembly would call it.
+  // those in memory.
   [[gnu::always_inline]] void DrawRow(std::uint32_t* p, std::int64_t from, std::int64_t to, std::int64_t leftRunEnd,
                                       std::int64_t rightRunStart) const {
     Fill(p + from, static_cast<std::size_t>(to - from) + 1, brush);
@@ -139,12 +140,11 @@ TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top,
   // False once neither row j nor any later one is visible.
   const auto visible = [&](std::int64_t j) { return lower + j < surface.height || upper - j >= 0; };
   // A row of the quadrant reaches the surface while its first column is at
-  // most this; the first column only grows, so these rows are 0 .. reached,
-  // one comparison a row instead of a union of what Draw gives.
+  // most this, and the first column only grows: the walk stops after it.
   const std::int64_t limit = std::min<std::int64_t>(surface.width - 1 - left, rows.right);
-  std::int64_t reached = -1;
+  const std::int64_t end = std::min(a / 2, limit);
   // The rows set: those of quadrant rows 0 .. reached, on the surface.
-  const auto drawn = [&]() -> TRows {
+  const auto drawn = [&](std::int64_t reached) -> TRows {
     const std::int64_t from = std::max<std::int64_t>(upper - reached, 0);
     const std::int64_t to = std::min<std::int64_t>(lower + reached, surface.height - 1);
     if (reached < 0 || from > to) return {};
@@ -158,9 +158,8 @@ TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top,
   std::int64_t row = 0;
   do {  // one row of the quadrant a turn: its states (first, j) .. (last, j)
     row = j;
-    if (!visible(row)) return drawn();
+    if (!visible(row)) return drawn(row - 1);
     const std::int64_t first = i;
-    if (first <= limit) reached = row;
     std::int64_t last = i;
     bool yStep = false;
     do {
@@ -178,16 +177,17 @@ TRows WalkedEllipse(const Surface& surface, std::int64_t left, std::int64_t top,
         err += dx;
       }
     } while (!yStep && 2 * i <= a);
-    rows.Draw(lower + row, upper - row, first, last);
-  } while (2 * i <= a);
+    rows.Draw<false>(lower + row, upper - row, first, last);
+  } while (i <= end);
   // The tip of a flat ellipse, in the rows after the last one walked; the
-  // walk's own last row already ends in column i - 1.
+  // walk's own last row already ends in column i - 1. Nothing more shows
+  // where the walk stopped at the limit or the tip's column lies past it.
+  if (2 * i <= a || i - 1 > limit) return drawn(row);
   for (j = row + 1; 2 * j + b1 < b; ++j) {
-    if (!visible(j)) return drawn();
-    if (i - 1 <= limit) reached = j;
-    rows.Draw(lower + j, upper - j, i - 1, i - 1);
+    if (!visible(j)) return drawn(j - 1);
+    rows.Draw<false>(lower + j, upper - j, i - 1, i - 1);
   }
-  return drawn();
+  return drawn(j - 1);
 }
 
 // Outline and fill of the box with left column `left`, top row `top`, a + 1
@@ -227,8 +227,9 @@ TRows EllipseOutline(const Surface& surface, std::int64_t left, std::int64_t top
       const auto run = path.Step(state, static_cast<std::uint64_t>(j), length);
       if (!run.present) continue;
       length = run.last - run.first + 1;
-      drawn = drawn.Union(rows.Draw(static_cast<std::int64_t>(lower + j), static_cast<std::int64_t>(upper - j),
-                                    static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last)));
+      const auto y1 = static_cast<std::int64_t>(lower + j), y2 = static_cast<std::int64_t>(upper - j);
+      drawn = drawn.Union(
+          rows.Draw<true>(y1, y2, static_cast<std::int64_t>(run.first), static_cast<std::int64_t>(run.last)));
     }
   }
   return drawn;
@@ -354,7 +355,7 @@ struct RowWalker {
     const auto more = static_cast<std::ptrdiff_t>(longer);
     std::uint32_t* const from = p + at + fill + (back & -more);
     std::uint32_t* const to = from + q + more;  // past the run
-    if (q < 4) {  // 2 .. 4 pixels
+    if (q < 4) {                                // 2 .. 4 pixels
       const Pair pair{color, color};
       Put(from, pair);
       Put(to - 2, pair);
