@@ -381,6 +381,7 @@ struct LineStart {
   VisibleRun run;
   std::uint32_t* first;  // its first pixel
   int row;               // and that pixel's row
+  int lastRow;           // the last visible pixel's row
   bool xMajor;
   int su;  // the directions along the major and the minor axis
   int sv;
@@ -417,15 +418,17 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   };
 
   // Visible along the major axis: 0 <= u0 + su i < uSize, with 0 <= i < n.
+  // rLast is r(iLast) where it is known without a division, else -1: at the
+  // line's end r(n - 1) = m + floor((half - m) / n), with |half - m| < n.
   S iFirst = 0;
   S iLast = static_cast<S>(n) - 1;
-  if (su > 0) {
-    iFirst = std::max(iFirst, -u0);
-    iLast = std::min(iLast, uSize - 1 - u0);
-  } else {
-    iFirst = std::max(iFirst, u0 - (uSize - 1));
-    iLast = std::min(iLast, u0);
+  S rLast = static_cast<S>(m) - (half < m ? 1 : 0);
+  const S uLast = su > 0 ? uSize - 1 - u0 : u0;
+  if (uLast < iLast) {
+    iLast = uLast;
+    rLast = -1;
   }
+  iFirst = std::max(iFirst, su > 0 ? -u0 : u0 - (uSize - 1));
   if (iFirst > iLast) return false;
   // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
   const S kLo = sv >= 0 ? -v0 : v0 - (vSize - 1);
@@ -433,7 +436,14 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   const S mMax = static_cast<S>(m);
   if (kHi < 0 || kLo > mMax) return false;
   if (kLo > 0) iFirst = std::max(iFirst, firstReaching(kLo));
-  if (kHi < mMax) iLast = std::min(iLast, firstReaching(kHi + 1) - 1);
+  if (kHi < mMax) {
+    // r steps by 0 or 1: the pixel before the first to reach kHi + 1 has kHi.
+    const S before = firstReaching(kHi + 1) - 1;
+    if (before < iLast) {
+      iLast = before;
+      rLast = kHi;
+    }
+  }
   if (iFirst > iLast) return false;
 
   const U error = NarrowProduct(m, static_cast<U>(iFirst)) + half;  // iFirst < n
@@ -446,11 +456,19 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   const S v = v0 + sv * offset;
   const S x = xMajor ? u : v;
   const S y = xMajor ? v : u;
+  // The last row: along y the last pixel's, along x its minor offset's, a
+  // division only where the surface's side cut the line.
+  if (xMajor && rLast < 0) {
+    const U reach = NarrowProduct(m, static_cast<U>(iLast)) + half;  // iLast < n
+    rLast = Fits64(reach) ? static_cast<S>(static_cast<std::uint64_t>(reach) / n64) : static_cast<S>(reach / n);
+  }
+  const S lastRow = xMajor ? v0 + sv * rLast : u0 + su * iLast;
   // From here on every value fits in 64 bits: the pixels lie on the surface
   // and the error term below n.
   start = {{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest},
            Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x),
            static_cast<int>(y),
+           static_cast<int>(lastRow),
            xMajor,
            su,
            sv};
@@ -496,17 +514,8 @@ TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_
   } else {
     Runs(run, StridedWalker{start.first, majorStride, minorStride, color});
   }
-  // The rows from the first visible pixel's to the last one's: along y one a
-  // pixel, or along x the minor steps between them, r(iLast) - r(iFirst).
-  std::uint64_t across = run.count - 1;
-  if (start.xMajor) {
-    const UInt128 reach = WideProduct(run.m, across) + run.rest;
-    across = Fits64(reach) ? static_cast<std::uint64_t>(reach) / run.n : static_cast<std::uint64_t>(reach / run.n);
-  }
-  const int step = start.xMajor ? start.sv : start.su;
-  const int from = start.row;
-  const int to = from + step * static_cast<int>(across);  // on the surface too
-  return {std::min(from, to), std::max(from, to) + 1};
+  const int from = std::min(start.row, start.lastRow), to = std::max(start.row, start.lastRow);
+  return {from, to + 1};
 }
 
 TRows FillRect(const Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
