@@ -43,7 +43,7 @@ class QuadrantSteps {
     mutable W limit{};
     mutable bool exact = false;  // the wide type: whether limit holds the product yet
     UInt128 bracket = 0;
-    double rough = 0;  // the limit in double precision, for the wide type
+    double rough = 0;  // the limit in double precision, where kRough
   };
 
   QuadrantSteps(std::uint64_t a, std::uint64_t b)
@@ -64,8 +64,8 @@ class QuadrantSteps {
 
   bool StepsOut(std::uint64_t i, const RowLimit& row) const {
     if (row.decided) return row.result;
-    const UInt128 p = Abs(static_cast<Int128>(a_) - 2 - 2 * static_cast<Int128>(i));  // below 2^64
-    if constexpr (kWide) {
+    const UInt128 p = Offset(2, i);
+    if constexpr (kRough) {
       const double pd = static_cast<double>(static_cast<std::uint64_t>(p));
       const auto order = RoughOrder(b2Rough_ * (pd * pd), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::less;
@@ -74,8 +74,8 @@ class QuadrantSteps {
   }
   bool StepsRight(std::uint64_t i, const RowLimit& row) const {
     if (row.decided) return row.result;
-    const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));  // P + 1, below 2^64
-    if constexpr (kWide) {
+    const UInt128 p1 = Offset(1, i);  // P + 1
+    if constexpr (kRough) {
       const double pd = static_cast<double>(static_cast<std::uint64_t>(p1));
       const auto order = RoughOrder(b2Rough_ * (pd * pd + 1), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::greater;
@@ -89,7 +89,7 @@ class QuadrantSteps {
   // The left-hand side of StepsRight(i, j): it passes where this reaches
   // a^2 b^2. Convex along a diagonal (i + k, j + k).
   W RightSum(std::uint64_t i, std::uint64_t j) const {
-    const UInt128 p1 = Abs(static_cast<Int128>(a_) - 1 - 2 * static_cast<Int128>(i));
+    const UInt128 p1 = Offset(1, i);
     const UInt128 q = 2 * static_cast<UInt128>(j) + 2 + oddRows_;
     return Times(W(b2_), Square(p1) + W(1)) + Times(a2_, Square(q));
   }
@@ -97,10 +97,15 @@ class QuadrantSteps {
 
  private:
   static constexpr bool kWide = sizeof(W) > sizeof(UInt128);
+  // Whether a step condition is first settled in double precision: always for
+  // the wide type, for 128 bits where the target says so (RasterTargets.h).
+  static constexpr bool kRough = kWide || (kRoughFirst128 && sizeof(W) == sizeof(UInt128));
 
   RowLimit Limit(UInt128 bracket) const {
     if constexpr (kWide) {
       return {false, false, W{}, false, bracket, a2Rough_ * ToDouble(bracket)};
+    } else if constexpr (kRough) {
+      return {false, false, Times(a2_, W(bracket)), false, 0, a2Rough_ * ToDouble(bracket)};
     } else {
       return {false, false, Times(a2_, W(bracket))};
     }
@@ -115,7 +120,23 @@ class QuadrantSteps {
     return row.limit;
   }
 
+  // |a - k - 2 i|, below 2^64: |P| for k = 2, |P + 1| for k = 1. With i <= a / 2
+  // it takes 64 bits but for the wide type, whose a may come near 2^64.
+  UInt128 Offset(std::uint64_t k, std::uint64_t i) const {
+    if constexpr (kWide) {
+      return Abs(static_cast<Int128>(a_) - k - 2 * static_cast<Int128>(i));
+    } else {
+      const std::uint64_t back = k + 2 * i;
+      return a_ >= back ? a_ - back : back - a_;
+    }
+  }
+
   static W Square(UInt128 v) {
+    // In 128 bits every value squared is below 2^32 (a, b <= 2^31): one 64-bit product.
+    if constexpr (!kWide && sizeof(W) == sizeof(UInt128)) {
+      assert(v >> 32 == 0);
+      return W(NarrowProduct(static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v)));
+    }
     // Below 2^64 the square is exact in 128 bits, which the wide type need not multiply.
     if constexpr (kWide) {
       if (v >> 64 == 0) return W(WideProduct(static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v)));

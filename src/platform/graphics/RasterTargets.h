@@ -14,6 +14,12 @@
 // cost less.
 inline constexpr bool kNativeWideProduct = false;
 
+// The ellipse's step conditions in 128 bits (axes up to 2^31) settled in
+// double precision first, as the wider type always is, and multiplied out
+// only for the close calls: each exact product is four multiplies here.
+// 200 ellipses of axes about 10^6: 6.2 -> 5.7 ms.
+inline constexpr bool kRoughFirst128 = true;
+
 // An ellipse's row drawing inlined into its walk: clang calls it otherwise.
 // 4000 ellipses of 5 to 250: 8.5-8.7 ms inlined, 10.1-10.4 ms called.
 #define RASTER_ELLIPSE_ROWS [[gnu::always_inline]]
@@ -21,6 +27,10 @@ inline constexpr bool kNativeWideProduct = false;
 #else
 
 inline constexpr bool kNativeWideProduct = true;
+
+// One mul instruction gives the exact product; the rough check first costs
+// more than it saves: 200 ellipses of axes about 10^6, 17% more time.
+inline constexpr bool kRoughFirst128 = false;
 
 // The row drawing as a call of its own, all its fills inlined into it. Inlined
 // into the walk, g++ called the fills out of line instead: 4000 ellipses of
