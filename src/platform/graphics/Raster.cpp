@@ -33,7 +33,7 @@ constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
 // Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
 // stores starting on a 16-byte boundary, so that none of them straddles two
 // cache lines.
-[[gnu::always_inline]] inline void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+void FillLong(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   const Quad quad{color, color, color, color};
   std::uint32_t* const end = p + n;
   if (n > 16) {
@@ -58,7 +58,7 @@ constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
 // Sets n pixels from p on. Ellipse rows are mostly short, so the ends are
 // covered by stores that overlap instead of a loop of single pixels, and the
 // short lengths need no loop at all.
-[[gnu::always_inline]] inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
+inline void Fill(std::uint32_t* p, std::size_t n, std::uint32_t color) {
   if (n < 4) {
     if (n == 0) return;
     p[0] = color;

@@ -32,10 +32,12 @@ inline constexpr bool kNativeWideProduct = true;
 // more than it saves: 200 ellipses of axes about 10^6, 17% more time.
 inline constexpr bool kRoughFirst128 = false;
 
-// The row drawing as a call of its own, all its fills inlined into it. Inlined
-// into the walk, g++ called the fills out of line instead: 4000 ellipses of
-// 5 to 250 took 13% more instructions and the benchmark's row 0.28 x QPainter
-// against 0.24.
-#define RASTER_ELLIPSE_ROWS [[gnu::noinline]]
+// The row drawing as a call of its own, its fills inlined into it (flatten)
+// and nowhere else. Inlined into the walk, g++ called the fills out of line
+// instead: 4000 ellipses of 5 to 250 took 13% more instructions and the
+// benchmark's row 0.28 x QPainter against 0.24. Forcing the fills inline
+// everywhere made the lines larger: 2000 mixed lines and 10 000 rectangles
+// 1-2% more instructions.
+#define RASTER_ELLIPSE_ROWS [[gnu::noinline, gnu::flatten]]
 
 #endif
