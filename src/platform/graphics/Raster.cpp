@@ -423,11 +423,11 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   S iFirst = 0;
   S iLast = static_cast<S>(n) - 1;
   S rLast = static_cast<S>(m) - (half < m ? 1 : 0);
+  // Selects, not branches: whether a side cuts the line follows no pattern.
   const S uLast = su > 0 ? uSize - 1 - u0 : u0;
-  if (uLast < iLast) {
-    iLast = uLast;
-    rLast = -1;
-  }
+  const bool uCut = uLast < iLast;
+  iLast = uCut ? uLast : iLast;
+  rLast = uCut ? -1 : rLast;
   iFirst = std::max(iFirst, su > 0 ? -u0 : u0 - (uSize - 1));
   if (iFirst > iLast) return false;
   // Visible along the minor axis: 0 <= v0 + sv r(i) < vSize, r(i) in [kLo, kHi].
@@ -439,10 +439,9 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   if (kHi < mMax) {
     // r steps by 0 or 1: the pixel before the first to reach kHi + 1 has kHi.
     const S before = firstReaching(kHi + 1) - 1;
-    if (before < iLast) {
-      iLast = before;
-      rLast = kHi;
-    }
+    const bool vCut = before < iLast;
+    iLast = vCut ? before : iLast;
+    rLast = vCut ? kHi : rLast;
   }
   if (iFirst > iLast) return false;
 
