@@ -456,10 +456,13 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   const S x = xMajor ? u : v;
   const S y = xMajor ? v : u;
   // The last row: along y the last pixel's, along x its minor offset's, a
-  // division only where the surface's side cut the line.
+  // division only where the surface's side cut the line. It counts on from
+  // the first visible pixel, so that the quotient stays within 64 bits but
+  // for the steepest huge lines.
   if (xMajor && rLast < 0) {
-    const U reach = NarrowProduct(m, static_cast<U>(iLast)) + half;  // iLast < n
-    rLast = Fits64(reach) ? static_cast<S>(static_cast<std::uint64_t>(reach) / n64) : static_cast<S>(reach / n);
+    const U reach = NarrowProduct(m, static_cast<U>(iLast - iFirst)) + rest;  // below m (n + 1)
+    rLast =
+        offset + (Fits64(reach) ? static_cast<S>(static_cast<std::uint64_t>(reach) / n64) : static_cast<S>(reach / n));
   }
   const S lastRow = xMajor ? v0 + sv * rLast : u0 + su * iLast;
   // From here on every value fits in 64 bits: the pixels lie on the surface
