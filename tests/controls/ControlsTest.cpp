@@ -634,9 +634,9 @@ TEST_F(ControlsTest, ACommandAnnouncesItsPictureOnce) {
   int duringCommand = -1;
   int atStart = before;
   form->first->OnClick = [&](TObject*) {
-    for (int i = 0; i < 5; ++i) {
-      canvas.MoveTo(0, 2 * i);
-      canvas.LineTo(form->image->Width(), 2 * i + 1);
+    for (int y = 0; y < 10; y += 2) {
+      canvas.MoveTo(0, y);
+      canvas.LineTo(form->image->Width(), y + 1);
     }
     canvas.Ellipse(2, 2, 20, 20);
     ++figures;

@@ -17,7 +17,7 @@ std::vector<std::string> GuiTestRun::WindowsLeft() {
   for (const QWidget* window : QApplication::topLevelWidgets())
     left.push_back(std::string(window->metaObject()->className()) + " '" + FromQString(window->windowTitle()) + "'");
   for (const QWidget* widget : QApplication::allWidgets())
-    if (!widget->isWindow()) left.push_back(widget->metaObject()->className());
+    if (!widget->isWindow()) left.emplace_back(widget->metaObject()->className());
   return left;
 }
 
