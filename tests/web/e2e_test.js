@@ -334,6 +334,13 @@ async function scenario(page, args, url, stopServer) {
   check(blank.cssWidth === 600 && blank.cssHeight === 400 && blank.width === 600 * scale &&
         blank.height === 400 * scale,
         `the canvas is 600 x 400 CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
+  // The window's client area as large as the Windows build's at 96 dpi: the
+  // outer 767 x 460 less its frame and caption bar.
+  const client = await page.evaluate(() => {
+    const box = document.getElementById("zeichnen").firstElementChild.getBoundingClientRect();
+    return `${box.width} x ${box.height}`;
+  });
+  check(client === "759 x 433", `the form's client area is ${client}, the Windows build's 759 x 433`);
   await expectSurface(page, args, [], "at the start");
   const start = await description(page, args.browser);
   check(start === "leer", `the surface is described as "${start}"`);

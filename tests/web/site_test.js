@@ -5,8 +5,8 @@
 // keeps every file, and with the server stopped the page still opens; a new
 // build served afterwards replaces the old cache. With --probe the site
 // carries the probe (probe/WebProbe.cpp) as its program, which must run to its
-// end on every visit; without it, the program's form must take the
-// placeholder's place on every visit.
+// end on every visit; without it, the program's form must be the page's one
+// content on every visit. Before the program runs, the page shows no text.
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                          --sw-script ServiceWorker.cmake --sw-template sw.js.in --cmake CMAKE
@@ -60,21 +60,31 @@ async function probeSteps(page) {
   return page.evaluate(() => document.documentElement.getAttribute("data-probe"));
 }
 
-// The program's form, which takes the placeholder's place once it runs.
+// The program's form, the one thing in the page's place for it once it runs.
 async function programShown(page) {
   try {
     await page.waitForFunction(() => document.querySelector('main canvas[role="img"][aria-label="Zeichenfläche"]'),
                                {timeout: scaled(20000)});
-    return page.evaluate(() => document.querySelector("main h1") === null);
+    return page.evaluate(() => document.querySelector("main").children.length === 1);
   } catch {
     return false;
   }
 }
 
+// The page's text once it is parsed, before its scripts run: what a browser
+// may paint before the program's form (Firefox does on every load).
+async function textBeforeScripts(page) {
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("readystatechange", () => {
+      if (document.readyState === "interactive") globalThis.zeichnenTestParsedText = document.body.textContent;
+    });
+  });
+}
+
 async function shell(page) {
   return page.evaluate(() => ({
     title: document.title,
-    heading: document.querySelector("main h1") ? document.querySelector("main h1").textContent : null,
+    parsedText: globalThis.zeichnenTestParsedText,
     scripts: [...document.scripts].map((script) => (script.src ? new URL(script.src).pathname : "inline")),
   }));
 }
@@ -93,6 +103,7 @@ async function main() {
     const opened = await openBrowser(args, url);
     browser = opened.browser;
     const {page, problems} = opened;
+    await textBeforeScripts(page);
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
@@ -104,7 +115,9 @@ async function main() {
     check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy header: ${policy}`);
     const first = await shell(page);
     check(first.title === "Zeichenfläche", `title "${first.title}"`);
-    if (args.probe) check(first.heading === "Zeichnen", `placeholder heading "${first.heading}"`);
+    // Nothing but the program's own texts: before it runs the page is blank.
+    check(first.parsedText !== undefined && first.parsedText.trim() === "",
+          `no text before the program runs: ${JSON.stringify(first.parsedText)}`);
     check(first.scripts.length > 0 && first.scripts.every((s) => s !== "inline"),
           `every script comes from a file: ${first.scripts.join(", ")}`);
     if (args.probe) {
@@ -177,8 +190,9 @@ async function main() {
           `the page opens offline, from the service worker (${again ? again.status() : "no response"})`);
     const offline = await shell(page);
     check(offline.title === "Zeichenfläche", `offline: title "${offline.title}"`);
+    check(offline.parsedText !== undefined && offline.parsedText.trim() === "",
+          `offline: no text before the program runs: ${JSON.stringify(offline.parsedText)}`);
     if (args.probe) {
-      check(offline.heading === "Zeichnen", `offline: heading "${offline.heading}"`);
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `offline, the probe ran: "${steps}"`);
     } else {

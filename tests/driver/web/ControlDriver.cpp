@@ -197,9 +197,15 @@ void ControlDriver::Expose(const TImage&, const TRect&) {
 
 std::string ControlDriver::Caption() const { return val::global("document")["title"].as<std::string>(); }
 
-// The page is the form's screen: its frame is the client element's box in
-// the viewport, the page having no frame of its own.
-TRect ControlDriver::Frame() const { return RectIn(val::global("document")["documentElement"], ClientOf(impl_->form)); }
+// The page is the form's screen and shows its client area alone: the frame
+// is the client element's box in the viewport, grown by the frame and caption
+// bar that the page leaves out.
+TRect ControlDriver::Frame() const {
+  const TRect client = RectIn(val::global("document")["documentElement"], ClientOf(impl_->form));
+  const auto at = [](int pixels) { return static_cast<int>(std::lround(pixels * PixelRatio())); };
+  return TRect{client.Left - at(WebForm::kFrame), client.Top - at(WebForm::kFrame + WebForm::kCaptionBar),
+               client.Right + at(WebForm::kFrame), client.Bottom + at(WebForm::kFrame)};
+}
 
 TColor ControlDriver::Color() const { return ComputedColor(ClientOf(impl_->form), "backgroundColor"); }
 

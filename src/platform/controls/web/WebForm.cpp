@@ -1,5 +1,6 @@
 #include "WebForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -47,9 +48,12 @@ void WebForm::SetCaption(const std::string& caption) {
   if (shown_) val::global("document").set("title", caption_);
 }
 
+// The bounds are the window's outer ones; the page shows its client area
+// alone, as large as the Windows build's is at 96 dpi: the outer size less a
+// frame of 4 pixels on each side and a caption bar of 19 above.
 void WebForm::SetBounds(const native::Bounds& bounds) {
-  SetStyle(client_, "width", Pixels(bounds.width));
-  SetStyle(client_, "height", Pixels(bounds.height));
+  SetStyle(client_, "width", Pixels(std::max(0, bounds.width - 2 * kFrame)));
+  SetStyle(client_, "height", Pixels(std::max(0, bounds.height - kCaptionBar - 2 * kFrame)));
 }
 
 void WebForm::SetColor(TColor color) { SetStyle(client_, "backgroundColor", CssColor(color)); }

@@ -9,8 +9,8 @@
 #include "Native.h"
 
 // A native form in the page: an element of the form's client size that holds
-// the controls. The page is its screen: there is no frame, so the outer size
-// is the client's, and its caption is the document's title while it is shown.
+// the controls. The page is its screen: the frame and caption bar are not
+// drawn, and its caption is the document's title while it is shown.
 class WebForm final : public native::Form {
  public:
   WebForm();
@@ -34,6 +34,11 @@ class WebForm final : public native::Form {
 
   // The element that holds the controls.
   const emscripten::val& client() const { return client_; }
+
+  // The frame on each side and the caption bar that the outer size includes
+  // and the page leaves out, in layout pixels.
+  static constexpr int kFrame = 4;
+  static constexpr int kCaptionBar = 19;
 
  private:
   emscripten::val client_;
