@@ -2,11 +2,15 @@
 """Serves the built site on 127.0.0.1 with the types browsers insist on
 (application/wasm for streaming compilation, the manifest's own type) and the
 page's Content-Security-Policy as a header too. Prints the address once it
-listens; port 0 takes a free one.
+listens; port 0 takes a free one. --cache says what it tells browsers about
+keeping the files: no-cache (the default) asks them to check each time, none
+says nothing, as a plain static host does (browsers then keep a file for a
+while of their own choosing), year lets them keep every file for a year.
 
-usage: serve_site.py SITE_DIR [PORT]
+usage: serve_site.py SITE_DIR [PORT] [--cache no-cache|none|year]
 """
 
+import argparse
 import functools
 import http.server
 import sys
@@ -23,14 +27,21 @@ TYPES = {
 }
 
 
+CACHE_CONTROL = {"no-cache": "no-cache", "none": None, "year": "public, max-age=31536000"}
+
+
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {"": "application/octet-stream", **TYPES}
+
+    def __init__(self, *args, cache_control=None, **kwargs):
+        self.cache_control = cache_control
+        super().__init__(*args, **kwargs)
 
     def end_headers(self):
         self.send_header("Content-Security-Policy", POLICY)
         self.send_header("X-Content-Type-Options", "nosniff")
-        # Always asked again, so that a new build reaches the service worker.
-        self.send_header("Cache-Control", "no-cache")
+        if self.cache_control:
+            self.send_header("Cache-Control", self.cache_control)
         super().end_headers()
 
     def log_message(self, format, *args):  # noqa: A002 (the base class's name)
@@ -38,12 +49,14 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__.strip())
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8080
-    handler = functools.partial(SiteHandler, directory=sys.argv[1])
-    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
-        print(f"serving {sys.argv[1]} on http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    parser = argparse.ArgumentParser(usage=__doc__.strip().splitlines()[-1].removeprefix("usage: "))
+    parser.add_argument("site")
+    parser.add_argument("port", nargs="?", type=int, default=8080)
+    parser.add_argument("--cache", choices=CACHE_CONTROL, default="no-cache")
+    args = parser.parse_args()
+    handler = functools.partial(SiteHandler, directory=args.site, cache_control=CACHE_CONTROL[args.cache])
+    with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
+        print(f"serving {args.site} on http://127.0.0.1:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

@@ -56,9 +56,9 @@ function onPath(name) {
 }
 
 // Resolves with the server's address once it has said it listens; port 0
-// takes a free one.
-function startServer(script, site, port) {
-  const server = childProcess.spawn("/usr/bin/python3", [script, site, String(port)],
+// takes a free one. extra: more of the server's options.
+function startServer(script, site, port, extra = []) {
+  const server = childProcess.spawn("/usr/bin/python3", [script, site, String(port), ...extra],
                                     {stdio: ["ignore", "pipe", "pipe"]});
   server.stderr.on("data", () => {});  // its request log
   const address = new Promise((resolve, reject) => {

@@ -10,10 +10,11 @@
 //
 // usage: node site_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                          --sw-script ServiceWorker.cmake --sw-template sw.js.in --cmake CMAKE
-//                          --modules NODE_MODULES_DIR --workdir DIR [--probe]
+//                          --modules NODE_MODULES_DIR --workdir DIR [--probe | --update-host none|year]
 "use strict";
 
 const childProcess = require("child_process");
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -46,6 +47,176 @@ function nextBuild(args, site) {
 
 function cacheName(site) {
   return /const CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+}
+
+// Whether the worker of the build with the cache is the active one within
+// 20 s: its cache is there and no other worker is being installed.
+async function newWorkerActive(page, cache) {
+  const start = Date.now();
+  try {
+    await page.waitForFunction(async (name) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration !== undefined && registration.active !== null && registration.installing === null &&
+             registration.waiting === null && (await caches.has(name));
+    }, {timeout: scaled(20000), polling: 200}, cache);
+    console.log(`     (after ${Date.now() - start} ms)`);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Build number n of the site in SITE: the files of FROM, each marked with n
+// where the page can read which build it runs (the page, its style, its
+// script, the loader, the module), and the service worker made anew for
+// them. Their times are days ago, so that a browser that keeps files by
+// their age keeps these.
+function markedBuild(args, from, site, n) {
+  fs.rmSync(site, {recursive: true, force: true});
+  fs.cpSync(from, site, {recursive: true});
+  const mark = `b${n}`;
+  const file = (name) => path.join(site, name);
+  fs.appendFileSync(file("shell.css"), `:root { --zeichnen-test-build: ${mark}; }\n`);
+  // The page names its style by the style's hash, as the build does.
+  const style = crypto.createHash("sha256").update(fs.readFileSync(file("shell.css"))).digest("hex").slice(0, 16);
+  const html = fs.readFileSync(file("index.html"), "utf8");
+  fs.writeFileSync(file("index.html"),
+                   html.replace("<head>", `<head>\n<meta name="zeichnen-test-build" content="${mark}">`)
+                       .replace(/"shell\.css\?[0-9a-f]+"/, `"shell.css?${style}"`));
+  fs.appendFileSync(file("shell.js"), `globalThis.zeichnenTestShell = "${mark}";\n`);
+  fs.appendFileSync(file("zeichnen.js"), `\nglobalThis.zeichnenTestLoader = "${mark}";\n`);
+  // A custom section at the module's end, which the module's code ignores.
+  const name = Buffer.from("zeichnen-test-build");
+  const payload = Buffer.concat([Buffer.from([name.length]), name, Buffer.from(mark)]);
+  fs.appendFileSync(file("zeichnen.wasm"), Buffer.concat([Buffer.from([0, payload.length]), payload]));
+  const listed = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(file("sw.js"), "utf8"))[1]);
+  childProcess.execFileSync(args.cmake, [`-DSITE=${site}`, `-DFILES=${listed.filter((f) => f !== "./").join(",")}`,
+                                         `-DTEMPLATE=${args["sw-template"]}`, `-DSW=${file("sw.js")}`, "-P",
+                                         args["sw-script"]]);
+  const then = new Date(Date.now() - (3 - n) * 24 * 3600 * 1000);
+  for (const entry of fs.readdirSync(site, {recursive: true})) fs.utimesSync(file(entry), then, then);
+  return cacheName(site);
+}
+
+// Installed in every page before its scripts: the module's build as the
+// loader fetches it; with #hold in the address that fetch waits until
+// zeichnenTestRelease() is called, as a page that is still loading when
+// another page's update comes.
+async function watchModule(page) {
+  await page.evaluateOnNewDocument(() => {
+    const original = globalThis.fetch;
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    globalThis.zeichnenTestRelease = release;
+    globalThis.fetch = async function(input, init) {
+      if (!String(input instanceof Request ? input.url : input).endsWith("zeichnen.wasm")) {
+        return original.call(this, input, init);
+      }
+      if (location.hash === "#hold") {
+        globalThis.zeichnenTestHeld = true;
+        await released;
+      }
+      const answer = await original.call(this, input, init);
+      const bytes = new Uint8Array(await answer.clone().arrayBuffer());
+      const end = new TextDecoder("latin1").decode(bytes.subarray(Math.max(0, bytes.length - 40)));
+      const match = /zeichnen-test-build(b\d+)$/.exec(end);
+      globalThis.zeichnenTestModule = match ? match[1] : "unmarked";
+      return answer;
+    };
+  });
+}
+
+// The build of each file the page runs, once the program's form is shown;
+// "mixed" when they differ. The page is brought to the front first: a tab
+// behind another gets no animation frames, and the form waits for one.
+async function runningBuild(page) {
+  await page.bringToFront();
+  const shown = await programShown(page);
+  const marks = await page.evaluate(() => {
+    const meta = document.querySelector('meta[name="zeichnen-test-build"]');
+    return {
+      page: meta ? meta.content : "unmarked",
+      style: getComputedStyle(document.documentElement).getPropertyValue("--zeichnen-test-build").trim(),
+      script: globalThis.zeichnenTestShell,
+      loader: globalThis.zeichnenTestLoader,
+      module: globalThis.zeichnenTestModule,
+    };
+  });
+  const builds = new Set(Object.values(marks));
+  return {shown, marks, build: builds.size === 1 ? [...builds][0] : "mixed"};
+}
+
+// Two builds served one after the other on a host that sends the cache
+// headers of --update-host (none: as a plain static host, year: a year).
+// Page A reloads, page B is opened and held before it fetches the module;
+// the second build comes, A's next load finds it and its worker takes over
+// while B still loads. No load may run files of two builds; B finishes with
+// the first build, and the second build is in use from the second load on.
+async function updates(args) {
+  fs.mkdirSync(args.workdir, {recursive: true});
+  const site = path.join(args.workdir, "site");
+  const first = markedBuild(args, args.site, site, 1);
+  const {server, address} = startServer(args.server, site, 0, ["--cache", args["update-host"]]);
+  let browser;
+  try {
+    const url = await address;
+    const opened = await openBrowser(args, url);
+    browser = opened.browser;
+    const a = opened.page;
+    const b = await browser.newPage();
+    for (const page of [a, b]) await watchModule(page);
+    const expect = async (page, what, want) => {
+      const running = await runningBuild(page);
+      check(running.shown && running.build === want, `${what}: build ${want} runs; ${JSON.stringify(running)}`);
+    };
+
+    await a.goto(url, {waitUntil: "load", timeout: scaled(30000)});
+    await expect(a, "the first visit", "b1");
+    check(await newWorkerActive(a, first), `within ${seconds(20000)} the first build's worker is active`);
+    await a.reload({waitUntil: "load", timeout: scaled(30000)});
+    await expect(a, "the first build from the worker", "b1");
+
+    await b.goto(`${url}#hold`, {waitUntil: "load", timeout: scaled(30000)});
+    let held = false;
+    try {
+      await b.waitForFunction(() => globalThis.zeichnenTestHeld === true, {timeout: scaled(20000)});
+      held = true;
+    } catch {
+      // said below
+    }
+    check(held, "page B is held before it fetches the module");
+
+    const second = markedBuild(args, args.site, site, 2);
+    await a.reload({waitUntil: "load", timeout: scaled(30000)});
+    const firstLoad = await runningBuild(a);
+    check(firstLoad.shown && firstLoad.build !== "mixed",
+          `the first load after the second build runs one build: ${JSON.stringify(firstLoad)}`);
+    check(await newWorkerActive(a, second), `within ${seconds(20000)} of that load the second build's worker is active`);
+
+    await b.evaluate(() => globalThis.zeichnenTestRelease());
+    await expect(b, "page B, opened before the second build and held while its worker took over", "b1");
+
+    await a.reload({waitUntil: "load", timeout: scaled(30000)});
+    await expect(a, `on a host with cache headers "${args["update-host"]}", the second load after the second build`,
+                 "b2");
+    await b.goto(`${url}?again`, {waitUntil: "load", timeout: scaled(30000)});
+    await expect(b, "page B opened again", "b2");
+    let names = [];
+    try {
+      await a.waitForFunction(async (name) => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === name;
+      }, {timeout: scaled(20000), polling: 200}, second);
+    } catch {
+      // said below
+    }
+    names = await a.evaluate(() => caches.keys());
+    check(names.length === 1 && names[0] === second,
+          `once no page has the first build, only the second's cache ${second}; the caches are ${names}`);
+    check(opened.problems.length === 0, `no errors in page A ${JSON.stringify(opened.problems)}`);
+  } finally {
+    await closeAll(browser, server);
+  }
 }
 
 // What the probe writes once it has gone through every step.
@@ -91,6 +262,7 @@ async function shell(page) {
 
 async function main() {
   const args = options(["browser", "site", "server", "sw-script", "sw-template", "cmake", "modules", "workdir"]);
+  if (args["update-host"]) return updates(args);
   fs.mkdirSync(args.workdir, {recursive: true});
   // A copy, which the update below changes.
   const site = path.join(args.workdir, "site");
@@ -124,7 +296,7 @@ async function main() {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `the probe ran: "${steps}"`);
     } else {
-      check(await programShown(page), "the program's form replaces the placeholder");
+      check(await programShown(page), "the program's form is the page's content");
     }
     // The type that lets the loader compile the module while it streams in.
     check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
@@ -211,7 +383,12 @@ async function main() {
     check(newCache !== oldCache, `the next build's cache has a new name: ${newCache}`);
     ({server, address} = startServer(args.server, site, new URL(url).port));
     await address;
+    // The page opened then still has the old build; the next load has the
+    // new one, and the old build's cache goes once no page uses it.
     problems.length = 0;
+    await page.reload({waitUntil: "load", timeout: scaled(30000)});
+    check(await newWorkerActive(page, newCache),
+          `within ${seconds(20000)} of the reload after the next build, its worker is active`);
     await page.reload({waitUntil: "load", timeout: scaled(30000)});
     let names = [];
     try {
@@ -224,9 +401,8 @@ async function main() {
     }
     names = await page.evaluate(() => caches.keys());
     check(names.length === 1 && names[0] === newCache,
-          `within ${seconds(20000)} of the reload after the next build, only the cache ${newCache} and a controlling ` +
-          `service worker; the caches are ${names}`);
-    await page.reload({waitUntil: "load", timeout: scaled(30000)});
+          `within ${seconds(20000)} of the second load after the next build, only the cache ${newCache} and a ` +
+          `controlling service worker; the caches are ${names}`);
     const css = await page.evaluate(() => fetch("shell.css").then((answer) => answer.text()));
     check(css.includes("the next build"), "the page gets the next build's files");
     if (args.probe) {

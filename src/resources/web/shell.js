@@ -17,6 +17,11 @@ var Module = {
   },
 };
 
+// Every load asks for a new build, past the HTTP cache: the browser's own
+// check comes late or not at all, and a new build is to be in use from the
+// next load on. Offline the check fails, and the build there is stays.
 if ("serviceWorker" in navigator) {
-  navigator.serviceWorker.register("sw.js").catch((error) => console.error("Service worker:", error));
+  navigator.serviceWorker.register("sw.js", {updateViaCache: "none"})
+    .then((registration) => registration.active && registration.update().catch(() => {}))
+    .catch((error) => console.error("Service worker:", error));
 }
