@@ -78,9 +78,9 @@ async function surface(page) {
   });
 }
 
-// A PNG's pixels as the same string: 8-bit RGB or RGBA, not interlaced,
+// A PNG's pixels, each as 0xRRGGBB: 8-bit RGB or RGBA, not interlaced,
 // which is what the browsers' screenshots are.
-function pngBits(png) {
+function pngPixels(png) {
   if (png.readUInt32BE(0) !== 0x89504e47) throw new Error("the screenshot is no PNG");
   let width = 0;
   let height = 0;
@@ -117,12 +117,17 @@ function pngBits(png) {
       rows[y * stride + i] = (value + predicted) & 0xff;
     }
   }
-  const bits = new Array(width * height);
+  const pixels = new Array(width * height);
   for (let i = 0; i < width * height; ++i) {
-    const rgb = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
-    bits[i] = rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?";
+    pixels[i] = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
   }
-  return {width, height, bits: bits.join("")};
+  return {width, height, pixels};
+}
+
+// A PNG's pixels as the surface's string.
+function pngBits(png) {
+  const {width, height, pixels} = pngPixels(png);
+  return {width, height, bits: pixels.map((rgb) => (rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?")).join("")};
 }
 
 // The surface as the browser shows it: a screenshot of the canvas's place.
@@ -277,32 +282,75 @@ async function openMessage(page) {
   return page.evaluate(() => {
     const dialog = document.querySelector("dialog[open]");
     if (!dialog) return null;
+    const named = (attribute) => (dialog.getAttribute(attribute) || "").split(" ").filter(Boolean)
+                                     .map((id) => document.getElementById(id).textContent).join(" ");
     const box = dialog.getBoundingClientRect();
+    // What the screen shows of the page, in the same coordinates as the boxes.
+    const view = visualViewport;
+    const bar = document.getElementById(dialog.getAttribute("aria-labelledby"));
+    const {left, top, width, height} = bar ? bar.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
+    const barBox = {left, top, width, height};
+    const atBar = document.elementFromPoint(barBox.left + barBox.width / 2, barBox.top + barBox.height / 2);
+    const frame = (button) => {
+      const style = getComputedStyle(button);
+      return `${style.borderTopWidth} ${style.borderTopStyle} ${style.borderTopColor}`;
+    };
+    const ok = dialog.querySelector("button");
+    const plain = [...document.querySelectorAll("main button")].find((b) => b.textContent === "zeichnen");
     return {
-      label: dialog.getAttribute("aria-label"),
+      label: named("aria-labelledby"),
+      description: named("aria-describedby"),
       modal: dialog.matches(":modal"),
       text: dialog.querySelector("p").textContent,
       buttons: [...dialog.querySelectorAll("button")].map((b) => b.textContent),
-      focused: document.activeElement === dialog.querySelector("button"),
-      centre: [box.left + box.width / 2 - innerWidth / 2, box.top + box.height / 2 - innerHeight / 2],
+      focused: document.activeElement === ok,
+      okFrame: ok ? frame(ok) : "",
+      plainFrame: frame(plain),
+      icons: dialog.querySelectorAll("[data-icon]").length,
+      bar: {text: bar ? bar.textContent : null, box: barBox, onTop: bar !== null && bar.contains(atBar)},
+      centre: [box.left + box.width / 2 - (view.offsetLeft + view.width / 2),
+               box.top + box.height / 2 - (view.offsetTop + view.height / 2)],
+      whole: box.left >= view.offsetLeft - 0.5 && box.top >= view.offsetTop - 0.5 &&
+             box.right <= view.offsetLeft + view.width + 0.5 && box.bottom <= view.offsetTop + view.height + 0.5,
       dialogs: document.querySelectorAll("dialog").length,
     };
   });
 }
 
-// The message: modal, named "Zeichnen", the text exactly, one focused "OK",
-// centred; a click on "löschen" behind it does nothing; the key closes it.
+// The message's place: whole and centred on what the screen shows of the
+// page, its caption bar "Zeichnen" on top there.
+function checkPlace(shown, where) {
+  check(shown.whole && Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
+        `${where}, the message is whole on the screen and centred on it (off by ` +
+        `${shown.centre.map((v) => v.toFixed(1))})`);
+  check(shown.bar.text === "Zeichnen" && shown.bar.onTop && shown.bar.box.height >= 16,
+        `${where}, its caption bar "${shown.bar.text}" is shown, ${shown.bar.box.height} px high`);
+}
+
+// The message as the desktop's: modal, named after its caption "Zeichnen"
+// and described by its text, which stands exactly as the program gives it, no
+// icon, one focused "OK" framed as the default button, centred; the caption
+// bar shows in a screenshot; a click on "löschen" behind it does nothing; the
+// key closes it.
 async function expectMessage(page, text, key, behind) {
   const shown = await waitFor(() => openMessage(page), (m) => m !== null);
   if (!check(shown !== null, `the message "${text}" is shown`)) return;
   const named = await page.$$('aria/Zeichnen[role="dialog"]');
   check(named.length === 1, `the message is a dialog named "Zeichnen" (${named.length} found)`);
   check(shown.modal && shown.dialogs === 1, `one modal dialog (${shown.dialogs})`);
-  check(shown.text === text, `its text "${shown.text}"`);
+  check(shown.text === text && shown.description === text,
+        `its text "${shown.text}", its description "${shown.description}"`);
+  check(shown.icons === 0, `no icon (${shown.icons})`);
   check(shown.buttons.length === 1 && shown.buttons[0] === "OK" && shown.focused,
         `one button "OK", with the focus: ${JSON.stringify(shown.buttons)}, focused ${shown.focused}`);
-  check(Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
-        `centred in the viewport (off by ${shown.centre.map((v) => v.toFixed(1))})`);
+  check(shown.okFrame !== shown.plainFrame,
+        `"OK" is framed as the default button (${shown.okFrame}), unlike a plain one (${shown.plainFrame})`);
+  checkPlace(shown, "in the window");
+  const bar = shown.bar.box;
+  const caption = pngPixels(Buffer.from(await page.screenshot(
+      {clip: {x: bar.left, y: bar.top, width: bar.width, height: bar.height}, type: "png"})));
+  const dark = caption.pixels.filter((rgb) => ((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255) < 300).length;
+  check(dark >= 20, `the caption bar's text shows in a screenshot (${dark} dark pixels)`);
   await page.mouse.click(behind.x, behind.y);
   // A script's click reaches the inert page's button all the same: the
   // program must not run its handler while the message's is suspended.
@@ -313,6 +361,73 @@ async function expectMessage(page, text, key, behind) {
   await page.keyboard.press(key);
   const gone = await waitFor(() => page.evaluate(() => document.querySelectorAll("dialog").length), (n) => n === 0);
   check(gone === 0, `${key} closes the message`);
+}
+
+// The screen: a phone's (390 x 844 at ratio 3; in chromium with its mobile
+// viewport, optionally pinch-zoomed) or the test's window (800 x 500).
+async function setScreen(page, args, phone, pinch = 1) {
+  const metrics = phone ? {width: 390, height: 844, deviceScaleFactor: 3}
+                        : {width: 800, height: 500, deviceScaleFactor: Number(args.scale)};
+  if (args.browser === "chromium") {
+    page.metricsSession = page.metricsSession || await page.createCDPSession();
+    await page.metricsSession.send("Emulation.setDeviceMetricsOverride", {...metrics, mobile: phone});
+    await page.metricsSession.send("Emulation.setPageScaleFactor", {pageScaleFactor: pinch});
+  } else {
+    await page.setViewport(metrics);
+  }
+  const now = await waitFor(() => page.evaluate(() => [Math.round(visualViewport.width * visualViewport.scale),
+                                                       visualViewport.scale]),
+                            ([width, scale]) => width === metrics.width && Math.abs(scale - pinch) < 0.01);
+  check(now[0] === metrics.width && Math.abs(now[1] - pinch) < 0.01,
+        `the screen is ${now[0]} pixels wide, zoomed to ${now[1]}`);
+}
+
+// Scrolls sideways as a user does: on a phone chromium widens the page's
+// layout to the window, and a finger moves the part the screen shows.
+async function scrollSideways(page, args, pixels) {
+  if (args.browser === "chromium") {
+    await page.mouse.move(200, 300);
+    await page.mouse.wheel({deltaX: pixels});
+  } else {
+    await page.evaluate((x) => window.scrollTo(x, 0), pixels);
+  }
+}
+
+// On a phone's screen, with the page scrolled sideways (the window is wider
+// than the screen) and, in chromium, pinch-zoomed: the message pressed from
+// the keyboard is whole on the screen, and once it is closed the page is
+// scrolled as before.
+async function phoneMessage(page, args) {
+  for (const pinch of args.browser === "chromium" ? [1, 1.5] : [1]) {
+    await setScreen(page, args, true, pinch);
+    await scrollSideways(page, args, 150);
+    const scrolled = () => page.evaluate(() => [scrollX, scrollY, visualViewport.pageLeft, visualViewport.pageTop]
+                                                   .map((v) => Math.round(v)).join(", "));
+    // A wheel scrolls smoothly: the place counts once it has stopped moving.
+    let last = "";
+    const before = await waitFor(async () => {
+      const previous = last;
+      await sleep(200);
+      last = await scrolled();
+      return last === previous ? last : "";
+    }, (s) => s !== "" && s.split(", ")[2] !== "0");
+    const where = `on a phone's screen${pinch !== 1 ? ` zoomed to ${pinch}` : ""}, scrolled to ${before}`;
+    check(before.split(", ")[2] !== "0", `${where}: the page scrolls sideways`);
+    await page.evaluate(() => [...document.querySelectorAll("main button")].find((b) => b.textContent === "zeichnen")
+                                  .focus({preventScroll: true}));
+    await page.keyboard.press("Enter");
+    const shown = await waitFor(() => openMessage(page), (m) => m !== null);
+    if (check(shown !== null && shown.text === UNVOLLSTAENDIG, `${where}, the message "${UNVOLLSTAENDIG}" is shown`)) {
+      checkPlace(shown, where);
+    }
+    await page.keyboard.press("Enter");
+    await waitFor(() => page.evaluate(() => document.querySelectorAll("dialog").length), (n) => n === 0);
+    const after = await scrolled();
+    check(after === before, `${where}: after OK the page is scrolled as before (${after})`);
+  }
+  await setScreen(page, args, false);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await waitFor(() => page.evaluate(() => visualViewport.pageLeft), (x) => x === 0);
 }
 
 async function scenario(page, args, url, stopServer) {
@@ -398,6 +513,8 @@ async function scenario(page, args, url, stopServer) {
   await expectSurface(page, args, shown, "after the messages and the clicks behind them");
   const onScreen = difference(expected(args, shown), await screenSurface(page));
   check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);
+  await phoneMessage(page, args);
+  await expectSurface(page, args, shown, "back on the window's screen");
 
   // A reload starts afresh.
   await page.reload({waitUntil: "load", timeout: scaled(30000)});

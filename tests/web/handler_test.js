@@ -2,7 +2,7 @@
 // browser: the handler waits while its message is open (its button keeps its
 // caption), goes on once the message is closed (the caption changes), and the
 // exception it then throws is shown by the handler guard as an error message,
-// in the same kind of dialog; a second click runs it all again.
+// in the same kind of dialog with an error icon; a second click runs it all again.
 //
 // usage: node handler_test.js --browser chromium|firefox --site DIR --server serve_site.py
 //                             --modules NODE_MODULES_DIR --workdir DIR
@@ -17,9 +17,13 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function state(page) {
   return page.evaluate(() => {
     const dialog = document.querySelector("dialog[open]");
+    const named = (attribute) => document.getElementById(dialog.getAttribute(attribute)).textContent;
+    const icon = dialog ? dialog.querySelector("[data-icon]") : null;
+    const shown = icon ? icon.getBoundingClientRect() : null;
     return {
-      message: dialog ? `${dialog.getAttribute("role") || "dialog"} "${dialog.getAttribute("aria-label")}": ` +
-                        dialog.querySelector("p").textContent : null,
+      message: dialog ? `${dialog.getAttribute("role") || "dialog"} "${named("aria-labelledby")}": ` +
+                        named("aria-describedby") +
+                        (icon ? ` with the icon ${icon.dataset.icon} of ${shown.width} x ${shown.height}` : "") : null,
       caption: document.querySelector("main button").textContent,
     };
   });
@@ -54,7 +58,7 @@ async function main() {
       const error = await until(page, (s) => s.message !== null && s.message !== first.message);
       caption = `gemeldet ${click}`;
       check(error.caption === caption, `click ${click}: once it is closed the handler goes on: "${error.caption}"`);
-      check(error.message === `alertdialog "Handler": nach der Meldung ${click}`,
+      check(error.message === `alertdialog "Handler": nach der Meldung ${click} with the icon error of 32 x 32`,
             `click ${click}: the exception it throws is shown: ${error.message}`);
       await page.keyboard.press("Escape");
       const closed = await until(page, (s) => s.message === null);

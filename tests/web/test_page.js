@@ -121,7 +121,7 @@ async function main() {
         let open;
         try {
           open = await page.evaluate(() => Array.from(document.querySelectorAll("dialog[open]"),
-                                                      (d) => `${d.getAttribute("aria-label")}: ${d.querySelector("p") ? d.querySelector("p").textContent : ""}`));
+                                                      (d) => `${d.getAttribute("aria-labelledby") ? document.getElementById(d.getAttribute("aria-labelledby")).textContent : ""}: ${d.querySelector("p") ? d.querySelector("p").textContent : ""}`));
         } catch {
           return;  // the page is between two states
         }

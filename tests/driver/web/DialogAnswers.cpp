@@ -14,8 +14,8 @@ namespace {
 
 // Watches the page for message dialogs. Each one, once it is open (its
 // handler waits for it by then), is read as a screen reader would find it:
-// the caption its label, the text, the buttons, the default the one with the
-// focus, an error message an alertdialog; then the controller presses the
+// the caption its label, the text its description, the buttons, the default
+// the one with the focus, an error message an alertdialog with its icon; then the controller presses the
 // answering key. A dialog the key did not close within the limit is closed
 // here, marked as not closed, with what was waited for.
 // clang-format off
@@ -23,13 +23,17 @@ EM_JS(void, StartAnswering, (int limit), {
   const answers = {key: "Enter", seen: []};
   globalThis.zeichnenDialogAnswers = answers;
   const answer = (dialog) => {
+    const named = (attribute) => (dialog.getAttribute(attribute) || "").split(" ").filter(Boolean)
+        .map((id) => document.getElementById(id).textContent).join(" ");
+    const icon = dialog.querySelector("[data-icon]");
     const record = {
-      caption: dialog.getAttribute("aria-label") || "",
+      caption: named("aria-labelledby"),
       // One inside a form's element belongs to it, the form shown, which
       // the document is titled after.
       owner: dialog.parentElement === document.body ? "" : document.title,
-      text: Array.from(dialog.querySelectorAll("p"), (p) => p.textContent).join(String.fromCharCode(10)),
+      text: named("aria-describedby"),
       alert: dialog.getAttribute("role") === "alertdialog",
+      icon: icon ? icon.dataset.icon : "",
       buttons: Array.from(dialog.querySelectorAll("button"), (b) => b.textContent),
       defaultButton: dialog.contains(document.activeElement) && document.activeElement.tagName === "BUTTON" ?
           document.activeElement.textContent : "",
@@ -101,8 +105,8 @@ struct DialogAnswers::Impl {
     dialog.caption = record["caption"].as<std::string>();
     dialog.text = record["text"].as<std::string>();
     // A page's message has no icon; an error message is an alert.
-    dialog.errorIcon = record["alert"].as<bool>();
-    dialog.hasIcon = dialog.errorIcon;
+    dialog.hasIcon = record["icon"].as<std::string>() != "";
+    dialog.errorIcon = record["icon"].as<std::string>() == "error" && record["alert"].as<bool>();
     const int buttons = record["buttons"]["length"].as<int>();
     for (int b = 0; b < buttons; ++b) dialog.buttons.push_back(record["buttons"][b].as<std::string>());
     dialog.defaultButton = record["defaultButton"].as<std::string>();

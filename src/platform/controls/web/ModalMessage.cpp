@@ -1,6 +1,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "Native.h"
 #include "WebDom.h"
 #include "WebEvents.h"
@@ -11,13 +14,43 @@ using emscripten::val;
 
 namespace {
 
-// Resumes the suspended caller once the dialog has closed. Awaiting a promise
+// Opens the dialog modal (showModal: the page behind takes no input) in the
+// middle of what the screen shows of the page: the visual viewport, which is
+// less than the layout one when the page is pinch-zoomed or wider than a
+// phone's screen. It is placed inside that before it opens, so that focusing
+// its button scrolls nothing, and follows it while open. Resolves once the
+// dialog has closed, with the page scrolled where it was and the focus back. Awaiting a promise
 // is what C++ cannot do itself; so is looking at a key. Enter presses "OK"
 // wherever the focus is: a click on the page behind takes it off the button.
 // clang-format off
-EM_ASYNC_JS(void, WaitUntilClosed, (EM_VAL dialog), {
+EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL button), {
   const element = Emval.toValue(dialog);
-  if (!element.open) return;
+  const ok = Emval.toValue(button);
+  const view = () => window.visualViewport ||
+      {offsetLeft: 0, offsetTop: 0, width: document.documentElement.clientWidth,
+       height: document.documentElement.clientHeight};
+  const place = () => {
+    const shown = view();
+    element.style.maxWidth = Math.max(0, shown.width - 16) + "px";
+    element.style.maxHeight = Math.max(0, shown.height - 16) + "px";
+    const box = element.getBoundingClientRect();
+    element.style.left = Math.round(shown.offsetLeft + Math.max(8, (shown.width - box.width) / 2)) + "px";
+    element.style.top = Math.round(shown.offsetTop + Math.max(8, (shown.height - box.height) / 2)) + "px";
+  };
+  const scrolled = [window.scrollX, window.scrollY];
+  // The dialog would give the focus back by focusing the element as a click
+  // does, which scrolls it into view: it is given back here, in place.
+  const previous = document.activeElement;
+  if (previous && previous !== document.body) previous.blur();
+  const first = view();
+  element.style.left = Math.round(first.offsetLeft + 8) + "px";
+  element.style.top = Math.round(first.offsetTop + 8) + "px";
+  element.showModal();
+  ok.focus({preventScroll: true});
+  place();
+  const viewport = window.visualViewport || window;
+  viewport.addEventListener("resize", place);
+  viewport.addEventListener("scroll", place);
   const enter = (event) => {
     if (event.key !== "Enter") return;
     event.preventDefault();
@@ -26,38 +59,92 @@ EM_ASYNC_JS(void, WaitUntilClosed, (EM_VAL dialog), {
   document.addEventListener("keydown", enter, true);
   await new Promise((resolve) => element.addEventListener("close", resolve, {once: true}));
   document.removeEventListener("keydown", enter, true);
+  viewport.removeEventListener("resize", place);
+  viewport.removeEventListener("scroll", place);
+  if (previous && previous !== document.body && previous.isConnected) previous.focus({preventScroll: true});
+  if (window.scrollX !== scrolled[0] || window.scrollY !== scrolled[1]) window.scrollTo(scrolled[0], scrolled[1]);
 });
 // clang-format on
 
+val Styled(const char* tag, std::initializer_list<std::pair<const char*, const char*>> styles) {
+  val element = CreateElement(tag);
+  for (const auto& [property, value] : styles) SetStyle(element, property, value);
+  return element;
+}
+
 }  // namespace
 
-// A modal dialog (showModal: the page behind takes no input), centred in the
-// viewport whatever element holds it, labelled with the caption; it is part
-// of its owner's element. Its one button has the focus: Enter
-// presses it, and Escape cancels the dialog, which closes it too.
+// The desktop's message box: a caption bar, the text as it stands (its
+// blanks too), one "OK" drawn as the default button, an error icon for an
+// error. Screen readers name the dialog after its caption and read the text
+// as its description; it is part of its owner's element. Its one button has
+// the focus: Enter presses it, and Escape cancels the dialog, which closes it
+// too.
 void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon, Form* owner) {
-  val dialog = CreateElement("dialog");
-  dialog.call<void>("setAttribute", val("aria-label"), caption);
-  if (icon == MessageIcon::Error) dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
-  SetStyle(dialog, "fontFamily", "Arial, \"Liberation Sans\", sans-serif");
-  SetStyle(dialog, "fontSize", "13px");
-  SetStyle(dialog, "textAlign", "center");
-  val message = CreateElement("p");
+  val dialog = Styled("dialog", {{"margin", "0"},
+                                 {"right", "auto"},
+                                 {"bottom", "auto"},
+                                 {"padding", "0"},
+                                 {"minWidth", "180px"},
+                                 {"boxSizing", "border-box"},
+                                 {"border", "1px solid #7a7a7a"},
+                                 {"boxShadow", "0 4px 16px rgba(0, 0, 0, 0.3)"},
+                                 {"background", "#ffffff"},
+                                 {"color", "#000000"},
+                                 {"fontFamily", "Arial, \"Liberation Sans\", sans-serif"},
+                                 {"fontSize", "13px"}});
+  val bar = Styled("div", {{"padding", "7px 10px"},
+                           {"background", "#ffffff"},
+                           {"borderBottom", "1px solid #e5e5e5"},
+                           {"textAlign", "left"},
+                           {"whiteSpace", "nowrap"},
+                           {"overflow", "hidden"},
+                           {"textOverflow", "ellipsis"},
+                           {"userSelect", "none"}});
+  bar.set("id", NewElementId());
+  bar.set("textContent", caption);
+  val body = Styled("div", {{"display", "flex"}, {"alignItems", "center"}, {"padding", "18px 24px 22px 14px"}});
+  if (icon == MessageIcon::Error) {
+    dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
+    val sign = Styled("span", {{"flex", "none"},
+                               {"width", "32px"},
+                               {"height", "32px"},
+                               {"marginRight", "12px"},
+                               {"borderRadius", "50%"},
+                               {"background", "#c42b1c"},
+                               {"color", "#ffffff"},
+                               {"fontSize", "20px"},
+                               {"fontWeight", "bold"},
+                               {"lineHeight", "32px"},
+                               {"textAlign", "center"}});
+    sign.call<void>("setAttribute", val("aria-hidden"), val("true"));
+    sign.call<void>("setAttribute", val("data-icon"), val("error"));
+    sign.set("textContent", "\u2715");
+    body.call<void>("append", sign);
+  }
+  val message = Styled("p", {{"margin", "0 0 0 10px"}, {"whiteSpace", "pre-wrap"}, {"textAlign", "left"}});
+  message.set("id", NewElementId());
   message.set("textContent", text);
-  SetStyle(message, "whiteSpace", "pre-wrap");
-  SetStyle(message, "margin", "8px 16px 16px");
-  val ok = CreateElement("button");
+  body.call<void>("append", message);
+  val buttons = Styled("div", {{"padding", "10px 12px"}, {"background", "#f0f0f0"}, {"textAlign", "right"}});
+  // The default button's frame: the accent colour, twice as thick as a plain button's.
+  val ok = Styled("button", {{"minWidth", "75px"},
+                             {"height", "25px"},
+                             {"border", "2px solid #0078d7"},
+                             {"borderRadius", "0"},
+                             {"background", "#e1e1e1"},
+                             {"color", "#000000"},
+                             {"font", "inherit"}});
   ok.set("type", "button");
   ok.set("textContent", "OK");
-  ok.set("autofocus", true);
-  SetStyle(ok, "minWidth", "75px");
   ok.call<void>("addEventListener", val("click"), dialog["close"].call<val>("bind", dialog));
-  dialog.call<void>("append", message, ok);
+  buttons.call<void>("append", ok);
+  dialog.call<void>("setAttribute", val("aria-labelledby"), bar["id"]);
+  dialog.call<void>("setAttribute", val("aria-describedby"), message["id"]);
+  dialog.call<void>("append", bar, body, buttons);
   (owner ? static_cast<WebForm*>(owner)->client() : val::global("document")["body"]).call<void>("append", dialog);
-  dialog.call<void>("showModal");
-  ok.call<void>("focus");
   WebEvents::SetMessageOpen(true);
-  WaitUntilClosed(dialog.as_handle());
+  ShowUntilClosed(dialog.as_handle(), ok.as_handle());
   WebEvents::SetMessageOpen(false);
   dialog.call<void>("remove");
 }
