@@ -49,6 +49,17 @@ function cacheName(site) {
   return /const CACHE = "([^"]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
 }
 
+// The registration's workers by their states, and the caches.
+async function workers(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const state = (worker) => (worker ? worker.state : "none");
+    return registration === undefined ? "no registration" :
+        `installing ${state(registration.installing)}, waiting ${state(registration.waiting)}, ` +
+        `active ${state(registration.active)}, caches ${await caches.keys()}`;
+  });
+}
+
 // Whether the worker of the build with the cache is the active one within
 // 20 s: its cache is there and no other worker is being installed.
 async function newWorkerActive(page, cache) {
@@ -62,6 +73,7 @@ async function newWorkerActive(page, cache) {
     console.log(`     (after ${Date.now() - start} ms)`);
     return true;
   } catch {
+    console.log(`     (the workers then: ${await workers(page)})`);
     return false;
   }
 }
@@ -151,7 +163,8 @@ async function runningBuild(page) {
 // Page A reloads, page B is opened and held before it fetches the module;
 // the second build comes, A's next load finds it and its worker takes over
 // while B still loads. No load may run files of two builds; B finishes with
-// the first build, and the second build is in use from the second load on.
+// the first build, and the second build is in use from the second load on,
+// also offline.
 async function updates(args) {
   fs.mkdirSync(args.workdir, {recursive: true});
   const site = path.join(args.workdir, "site");
@@ -185,6 +198,13 @@ async function updates(args) {
       // said below
     }
     check(held, "page B is held before it fetches the module");
+    // The update checks that the loads so far made (the browser's own, after
+    // a navigation) are over: a check that fetched the worker before the
+    // second build came would take in A's next one, and so would find it only
+    // on the load after that.
+    await b.evaluate(async () => {
+      await (await navigator.serviceWorker.getRegistration()).update();
+    });
 
     const second = markedBuild(args, args.site, site, 2);
     await a.reload({waitUntil: "load", timeout: scaled(30000)});
@@ -213,6 +233,10 @@ async function updates(args) {
     names = await a.evaluate(() => caches.keys());
     check(names.length === 1 && names[0] === second,
           `once no page has the first build, only the second's cache ${second}; the caches are ${names}`);
+    // All of it from that cache, none from the network.
+    await stopServer(server);
+    await a.reload({waitUntil: "load", timeout: scaled(30000)});
+    await expect(a, "offline after the update", "b2");
     check(opened.problems.length === 0, `no errors in page A ${JSON.stringify(opened.problems)}`);
   } finally {
     await closeAll(browser, server);
