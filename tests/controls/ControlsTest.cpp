@@ -161,23 +161,103 @@ TEST_F(ControlsTest, SpaceBarPressesTheFocusedButton) {
   EXPECT_EQ(focus(), "second");
 }
 
-// No button is the form's default, so Enter in a field presses none; a button
-// with the focus takes Enter as the platform's own do: Windows' dialog
-// manager and the browser press it, Qt's buttons outside a dialog let it pass.
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-constexpr int kClicksByEnterOnAFocusedButton = 1;
-#else
-constexpr int kClicksByEnterOnAFocusedButton = 0;
-#endif
+// Enter presses the focused button however the focus came to it (the
+// message, too, is closed by Enter; the focus goes back to the button).
+enum class FocusBy { Click, Tab, MessageClosedByEnter };
 
-TEST_F(ControlsTest, EnterOnAFocusedButtonIsThePlatformsOwn) {
+struct EnterCase {
+  const char* name;
+  FocusBy by;
+};
+
+void PrintTo(const EnterCase& row, std::ostream* os) { *os << row.name; }
+
+class EnterTest : public ControlsTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterTest, PressesTheButtonOnce) {
+  const FocusBy by = GetParam().by;
   int clicks = 0;
+  int others = 0;
+  form->second->OnClick = [&](TObject*) {
+    if (++clicks == 1 && by == FocusBy::MessageClosedByEnter) ShowMessage("Nachricht");
+  };
+  form->first->OnClick = [&](TObject*) { ++others; };
+  if (by == FocusBy::Tab)
+    driver->Press(ControlDriver::Key::Tab);
+  else
+    driver->Click(*form->second);
+  driver->ProcessEvents();  // the window the message answered is active again
+  if (by == FocusBy::MessageClosedByEnter) {
+    ASSERT_EQ(driver->Dialogs().size(), 1u);
+    ASSERT_TRUE(driver->Dialogs()[0].closed);
+  }
+  ASSERT_EQ(focus(), "second");
+  const int before = clicks;
+  driver->Press(ControlDriver::Key::Return);
+  EXPECT_EQ(clicks, before + 1);
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(focus(), "second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EnterTest,
+                         ::testing::Values(EnterCase{"AfterAClick", FocusBy::Click},
+                                           EnterCase{"AfterTab", FocusBy::Tab},
+                                           EnterCase{"AfterAMessageClosedByEnter", FocusBy::MessageClosedByEnter}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// No button is the form's default, also not the one Enter pressed last.
+TEST_F(ControlsTest, EnterInAFieldPressesNoButton) {
+  int clicks = 0;
+  form->first->OnClick = [&](TObject*) { ++clicks; };
   form->second->OnClick = [&](TObject*) { ++clicks; };
   driver->Press(ControlDriver::Key::Tab);
-  ASSERT_EQ(focus(), "second");
   driver->Press(ControlDriver::Key::Return);
-  EXPECT_EQ(clicks, kClicksByEnterOnAFocusedButton);
+  ASSERT_EQ(clicks, 1);
+  driver->Click(*form->edit);
+  ASSERT_EQ(focus(), "edit");
+  driver->Press(ControlDriver::Key::Return);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(driver->Text(*form->edit), "edit");
+  EXPECT_EQ(focus(), "edit");
+  EXPECT_TRUE(driver->Dialogs().empty());
 }
+
+// Pasted with the platform's paste key at the end of the field's "7": a
+// one-line field takes the text up to the first line break, whichever.
+struct PasteCase {
+  const char* name;
+  std::string pasted;
+  std::string held;
+};
+
+void PrintTo(const PasteCase& row, std::ostream* os) { *os << row.name; }
+
+class PasteTest : public ControlsTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, TakesTheTextUpToTheFirstLineBreak) {
+  const PasteCase& row = GetParam();
+  form->edit->SetText("7");
+  driver->Click(*form->edit);
+  ASSERT_EQ(focus(), "edit");
+  driver->Press(ControlDriver::Key::End);
+  driver->Paste(row.pasted);
+  EXPECT_EQ(driver->Text(*form->edit), row.held);
+  EXPECT_EQ(form->edit->Text(), row.held);
+  // The field goes on taking keys after the cut.
+  driver->Type("8");
+  EXPECT_EQ(form->edit->Text(), row.held + "8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PasteTest,
+                         ::testing::Values(PasteCase{"Five_CrLf", "5\r\n", "75"},
+                                           PasteCase{"One_Lf_Two", "1\n2", "71"},
+                                           PasteCase{"One_Cr_Two", "1\r2", "71"},
+                                           PasteCase{"One_LfCr_Two", "1\n\r2", "71"},
+                                           PasteCase{"CrLf_Five", "\r\n5", "7"},
+                                           PasteCase{"Lf", "\n", "7"},
+                                           PasteCase{"NoLineBreak", "12 34", "712 34"},
+                                           PasteCase{"Umlauts_Lf", "Größe\nHöhe", "7Größe"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Typed key by key into the field, after its text; read back as the field shows it and as TEdit gives it.
 struct TypingCase {

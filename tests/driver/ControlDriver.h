@@ -48,6 +48,9 @@ class ControlDriver {
   // Clicks into the field, selects all, deletes it and types the text as
   // Type does.
   void Retype(const TEdit& field, const std::string& text);
+  // The text put on the clipboard, then pasted with the platform's paste key
+  // (Control+V) where the keyboard focus is.
+  void Paste(const std::string& text);
   // Lets the event loop handle what is queued (paints included).
   void ProcessEvents();
   // Lets the event loop wait for events and handle them, for about the

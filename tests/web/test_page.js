@@ -42,6 +42,16 @@ function typeKeys(session, sent, text) {
   for (const character of text) keyPress(session, sent, character, {text: character, unmodifiedText: character});
 }
 
+// The key pressed and released while Control is held down.
+function controlKey(session, sent, key, code, windowsVirtualKeyCode) {
+  sent.push(session.send("Input.dispatchKeyEvent",
+                         {type: "rawKeyDown", key: "Control", code: "ControlLeft", windowsVirtualKeyCode: 17,
+                          modifiers: 2}));
+  keyPress(session, sent, key, {code, windowsVirtualKeyCode, modifiers: 2});
+  sent.push(session.send("Input.dispatchKeyEvent",
+                         {type: "keyUp", key: "Control", code: "ControlLeft", windowsVirtualKeyCode: 17}));
+}
+
 function click(session, sent, x, y) {
   sent.push(session.send("Input.dispatchMouseEvent", {type: "mouseMoved", x, y}));
   for (const type of ["mousePressed", "mouseReleased"])
@@ -55,15 +65,22 @@ async function deliver(page, session, request) {
     case "click": click(session, sent, request.x, request.y); break;
     case "key": await page.keyboard.press(request.key); return "";
     case "type": typeKeys(session, sent, request.text); break;
+    case "paste":
+      // The page's copy command with the text as its data: the browser's
+      // own clipboard, without asking for a permission.
+      await page.evaluate((text) => {
+        document.addEventListener("copy", (event) => {
+          event.clipboardData.setData("text/plain", text);
+          event.preventDefault();
+        }, {once: true});
+        document.execCommand("copy");
+      }, request.text);
+      controlKey(session, sent, "v", "KeyV", 86);
+      break;
     case "replace":
       click(session, sent, request.x, request.y);
       // Control+A, as Linux's fields take it, then Backspace.
-      sent.push(session.send("Input.dispatchKeyEvent",
-                             {type: "rawKeyDown", key: "Control", code: "ControlLeft", windowsVirtualKeyCode: 17,
-                              modifiers: 2}));
-      keyPress(session, sent, "a", {code: "KeyA", windowsVirtualKeyCode: 65, modifiers: 2});
-      sent.push(session.send("Input.dispatchKeyEvent",
-                             {type: "keyUp", key: "Control", code: "ControlLeft", windowsVirtualKeyCode: 17}));
+      controlKey(session, sent, "a", "KeyA", 65);
       keyPress(session, sent, "Backspace", {code: "Backspace", windowsVirtualKeyCode: 8});
       typeKeys(session, sent, request.text);
       break;

@@ -4,7 +4,7 @@
 
 #include "TControl.h"
 
-// A push button; a click, or the space bar while it has the focus, runs OnClick.
+// A push button; a click, or the space bar or Enter while it has the focus, runs OnClick.
 class TButton : public TControl {
  public:
   explicit TButton(TForm& parent);

@@ -2,8 +2,18 @@
 
 #include "TControlImpl.h"
 
+namespace {
+
+// What a one-line field takes of an insertion: the text up to its first line
+// break (CR, LF or CR LF alike), as the edit control of the platform the
+// program was made for does with a paste.
+std::string UpToFirstLineBreak(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+}  // namespace
+
 TEdit::TEdit(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Edit)) {
   impl().setTabStop(impl().native, true);
+  impl().inserting = UpToFirstLineBreak;
 }
 
 std::string TEdit::Text() const { return impl().control().Text(); }

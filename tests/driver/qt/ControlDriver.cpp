@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QEventLoop>
 #include <QFontInfo>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -91,6 +92,11 @@ void ControlDriver::Retype(const TEdit& field, const std::string& text) {
   QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(line, Qt::Key_Backspace);
   TypeText(line, ToQString(text));
+}
+
+void ControlDriver::Paste(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+  QTest::keyClick(impl_->focusOr(impl_->window()), Qt::Key_V, Qt::ControlModifier);
 }
 
 void ControlDriver::ProcessEvents() {

@@ -93,6 +93,8 @@ void ControlDriver::Type(const std::string& text) { TypeText(text); }
 
 void ControlDriver::Retype(const TEdit& field, const std::string& text) { ReplaceText(ElementOf(field), text); }
 
+void ControlDriver::Paste(const std::string& text) { PasteText(text); }
+
 void ControlDriver::ProcessEvents() { ::ProcessEvents(); }
 
 // The page's events meanwhile run in the backend's nested loop.

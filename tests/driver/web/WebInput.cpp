@@ -96,6 +96,12 @@ void TypeText(const std::string& text) {
   Deliver(request);
 }
 
+void PasteText(const std::string& text) {
+  val request = Request("paste");
+  request.set("text", text);
+  Deliver(request);
+}
+
 // One request for the four steps: each is a round trip to the controller.
 void ReplaceText(const val& field, const std::string& text) {
   const val box = Rect(field);

@@ -25,6 +25,8 @@ void PressKey(const std::string& key);
 // The text typed key by key where the focus is; characters outside ASCII
 // arrive as text input, as an input method delivers them.
 void TypeText(const std::string& text);
+// The text put on the clipboard, then Control+V pressed where the focus is.
+void PasteText(const std::string& text);
 // A click into the field, select-all, Delete, then the text typed.
 void ReplaceText(const emscripten::val& field, const std::string& text);
 // Calls the backend's handler from a timer task of its own after the delay,

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "Win32Access.h"
@@ -113,6 +115,37 @@ void ControlDriver::Retype(const TEdit& field, const std::string& text) {
   PostKey(edit, VK_DELETE, true);
   Pump();
   PostText(edit, text);
+}
+
+// Control+V as the keyboard delivers it: the thread's key state says that
+// Control is down while the keys are translated, which makes ^V of the V.
+void ControlDriver::Paste(const std::string& text) {
+  HWND to = impl_->focusOr(impl_->window());
+  const std::wstring wide = ToWide(text);
+  if (OpenClipboard(impl_->window())) {
+    EmptyClipboard();
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t))) {
+      auto* chars = static_cast<wchar_t*>(GlobalLock(data));
+      wide.copy(chars, wide.size());
+      chars[wide.size()] = L'\0';
+      GlobalUnlock(data);
+      if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
+    }
+    CloseClipboard();
+  }
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE pressed[256];
+  std::copy(std::begin(keys), std::end(keys), std::begin(pressed));
+  pressed[VK_CONTROL] = pressed[VK_LCONTROL] = 0x80;
+  SetKeyboardState(pressed);
+  PostMessageW(to, WM_KEYDOWN, VK_CONTROL, 1 | static_cast<LPARAM>(MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC) << 16));
+  PostKey(to, 'V');
+  Pump();
+  SetKeyboardState(keys);
+  PostMessageW(to, WM_KEYUP, VK_CONTROL,
+               static_cast<LPARAM>(0xC0000001u | (MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC) << 16)));
+  Pump();
 }
 
 void ControlDriver::ProcessEvents() { Pump(); }

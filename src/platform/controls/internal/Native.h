@@ -25,7 +25,7 @@ namespace native {
 
 enum class Kind {
   Button,      // a push button, never a default one: Enter in a field presses none
-  Edit,        // a one-line text field without a length limit
+  Edit,        // a one-line text field without a length limit; what the user inserts goes through Inserting
   Label,       // plain text (an & is shown as it is) of the size given, the form's colour behind it
   GroupFrame,  // a captioned frame that stacks its radio items in one column of equal rows
   RadioItem,   // a radio item in a frame; the arrow keys move between a frame's items
@@ -66,6 +66,13 @@ class ControlEvents {
   // reader's action); items it unchecked may come too. The program's own
   // SetChecked reports nothing: the shared side knows what it set.
   virtual void CheckChanged() = 0;
+  // Enter was pressed on a focused button; the platform's own answer to it
+  // (none, a press, a press only after Tab) is held back.
+  virtual void EnterPressed() = 0;
+  // The user puts text into a field (a paste, typed keys, an input method's
+  // text): the field takes the text returned in its place, in place of the
+  // selection as the platform's insertion would.
+  virtual std::string Inserting(const std::string& text) = 0;
 
  protected:
   ~ControlEvents() = default;

@@ -56,6 +56,10 @@ struct TControl::Impl final : native::ControlEvents {
   void Painted() override {
     if (painted) painted();
   }
+  void EnterPressed() override {
+    if (enterPressed) enterPressed();
+  }
+  std::string Inserting(const std::string& text) override { return inserting ? inserting(text) : text; }
 
   TForm* form = nullptr;
   native::Kind kind = native::Kind::Label;
@@ -69,4 +73,6 @@ struct TControl::Impl final : native::ControlEvents {
   std::function<void()> clicked;
   std::function<void()> checkChanged;
   std::function<void()> painted;
+  std::function<void()> enterPressed;
+  std::function<std::string(const std::string&)> inserting;
 };

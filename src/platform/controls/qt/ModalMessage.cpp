@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -21,5 +22,9 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
     box.winId();
     box.windowHandle()->setTransientParent(window);
   }
+  // The owner gets the focus back once it is closed, without a window
+  // manager too: it goes back to the control that had it.
+  const QPointer<QWidget> answered = owner ? static_cast<QtForm*>(owner)->window() : nullptr;
   box.exec();
+  if (answered) answered->activateWindow();
 }

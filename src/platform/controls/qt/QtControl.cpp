@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "EditField.h"
 #include "ImageView.h"
 #include "QtConvert.h"
 
@@ -22,23 +24,39 @@ namespace {
 // the one the group unchecks, are not the user's.
 bool settingChecks = false;
 
+// Not a default button; Enter on it, which Qt's buttons outside a dialog let
+// pass, is reported for the shared button to answer.
+class PushButton final : public QPushButton {
+ public:
+  PushButton(QWidget* parent, native::ControlEvents& events) : QPushButton(parent), events_(events) {
+    setAutoDefault(false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->accept();
+      events_.EnterPressed();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+
+ private:
+  native::ControlEvents& events_;
+};
+
 }  // namespace
 
 QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, QtControl* frame) : kind_(kind) {
   switch (kind) {
     case Kind::Button: {
-      auto* button = new QPushButton(&client);  // owned by its parent, as every widget here
-      // Not a default button, and as Qt's buttons outside a dialog, one
-      // with the focus lets Enter pass.
-      button->setAutoDefault(false);
+      auto* button = new PushButton(&client, events);  // owned by its parent, as every widget here
       QObject::connect(button, &QPushButton::clicked, button, [&events] { events.Clicked(); });
       widget_ = button;
       break;
     }
-    case Kind::Edit:
-      widget_ = new QLineEdit(&client);
-      static_cast<QLineEdit*>(widget_.data())->setMaxLength(std::numeric_limits<int>::max());
-      break;
+    case Kind::Edit: widget_ = new EditField(&client, events); break;
     case Kind::Label: {
       auto* label = new QLabel(&client);
       label->setTextFormat(Qt::PlainText);

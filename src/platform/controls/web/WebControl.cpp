@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "EditField.h"
 #include "ImageView.h"
 #include "WebDom.h"
 #include "WebEvents.h"
@@ -15,16 +16,19 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
     case Kind::Button:
       element_ = CreateElement("button");
       element_.set("type", "button");
-      // Enter and the space bar press a focused button, as in any page; a
-      // button never submits anything.
+      // The space bar presses a focused button, as in any page; Enter is
+      // the shared button's to answer. A button never submits anything.
       listener_ = WebEvents::Add([this] { events_.Clicked(); }, WebEvents::Source::Input);
       WebEvents::Listen(element_, "click", listener_);
+      enter_ = WebEvents::Add([this] { events_.EnterPressed(); }, WebEvents::Source::Input);
+      WebEvents::ListenForKey(element_, "Enter", enter_);
       break;
     case Kind::Edit:
       element_ = CreateElement("input");
       element_.set("type", "text");
       element_.set("spellcheck", false);
       element_.call<void>("setAttribute", val("autocomplete"), val("off"));
+      field_ = std::make_unique<EditField>(element_, events_);
       break;
     case Kind::Label:
       element_ = CreateElement("label");
@@ -84,6 +88,8 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
 
 WebControl::~WebControl() {
   if (listener_ != 0) WebEvents::Remove(listener_);
+  if (enter_ != 0) WebEvents::Remove(enter_);
+  field_.reset();
   view_.reset();
   element_.call<void>("remove");
 }

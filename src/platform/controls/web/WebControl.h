@@ -7,6 +7,7 @@
 
 #include "Native.h"
 
+class EditField;
 class ImageView;
 
 // A native control in the page: an element of its kind, absolutely placed in
@@ -48,5 +49,7 @@ class WebControl final : public native::Control {
   emscripten::val text_ = emscripten::val::undefined();  // where the text goes: a frame's legend, an item's caption
   std::string groupName_;                                // a frame's: the name its items share
   int listener_ = 0;
+  int enter_ = 0;  // a button's Enter
+  std::unique_ptr<EditField> field_;
   std::unique_ptr<ImageView> view_;
 };

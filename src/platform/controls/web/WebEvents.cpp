@@ -37,6 +37,15 @@ EM_ASYNC_JS(int, AwaitSettledOrHeld, (EM_VAL promise), {
   });
 });
 
+EM_JS(void, ListenForKeyDown, (EM_VAL target, const char* key, int id), {
+  const name = UTF8ToString(key);
+  Emval.toValue(target).addEventListener("keydown", (event) => {
+    if (event.key !== name || event.isComposing) return;
+    event.preventDefault();
+    Module._zeichnen_dispatch(id);
+  });
+});
+
 EM_JS(void, WakeNestedLoop, (), {
   if (Module.zeichnenWakeNestedLoop) Module.zeichnenWakeNestedLoop();
 });
@@ -63,6 +72,10 @@ emscripten::val WebEvents::Callback(int id) {
 
 void WebEvents::Listen(const emscripten::val& target, const char* type, int id) {
   target.call<void>("addEventListener", emscripten::val(type), Callback(id));
+}
+
+void WebEvents::ListenForKey(const emscripten::val& target, const char* key, int id) {
+  ListenForKeyDown(target.as_handle(), key, id);
 }
 
 void WebEvents::Soon(int id) { emscripten::val::global("queueMicrotask")(Callback(id)); }

@@ -17,6 +17,9 @@ class WebEvents {
   static void Remove(int id);
   // Calls the handler on each event of the type at the target.
   static void Listen(const emscripten::val& target, const char* type, int id);
+  // Calls the handler on each press of the key (its DOM name) at the target,
+  // instead of the page's own answer to it.
+  static void ListenForKey(const emscripten::val& target, const char* key, int id);
   // Calls the handler once the running JavaScript is done (a microtask).
   static void Soon(int id);
   // While a message is open the page takes no input; should an event still

@@ -1,6 +1,7 @@
 #include "Win32Control.h"
 
 #include "Win32Error.h"
+#include "WindowSystem.h"
 
 using native::Kind;
 
@@ -39,6 +40,7 @@ Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, 
   SetWindowLongPtrW(item_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // Without a limit of its own an edit control stops at 32767 characters.
   if (kind == Kind::Edit) SendMessageW(item_.hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+  if (kind == Kind::Edit) field_ = std::make_unique<EditField>(item_.hwnd, events_);
   item_.fitsText = kind == Kind::Label;
   if (kind == Kind::Image) view_ = std::make_unique<ImageView>(item_.hwnd, events);
   layout_.Add(item_);
@@ -61,6 +63,19 @@ void Win32Control::Command(WORD code) {
   if (code != BN_CLICKED) return;
   if (kind_ == Kind::Button) events_.Clicked();
   if (kind_ == Kind::RadioItem) events_.CheckChanged();
+}
+
+bool Win32Control::EnterPressed() {
+  if (kind_ != Kind::Button) return false;
+  events_.EnterPressed();
+  return true;
+}
+
+Win32Control* Win32Control::Of(HWND hwnd) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  wchar_t name[256] = {};
+  if (!root || root == hwnd || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return nullptr;
+  return reinterpret_cast<Win32Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 // The system's accessibility layer names a window after its text: an

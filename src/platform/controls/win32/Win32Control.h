@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EditField.h"
 #include "FormLayout.h"
 #include "ImageView.h"
 #include "Native.h"
@@ -28,6 +29,10 @@ class Win32Control final : public native::Control {
   TColor textColor() const { return item_.font.color; }
   // A notification from the window (WM_COMMAND's code).
   void Command(WORD code);
+  // Enter on the window while it has the focus: true when reported (a push button).
+  bool EnterPressed();
+  // The control of one of the program's child windows, else null.
+  static Win32Control* Of(HWND hwnd);
 
   void SetText(const std::string& text) override;
   std::string Text() const override { return WindowText(item_.hwnd); }
@@ -52,4 +57,5 @@ class Win32Control final : public native::Control {
   Win32Control* frame_;
   LayoutItem item_;
   std::unique_ptr<ImageView> view_;  // an image's
+  std::unique_ptr<EditField> field_;  // a field's
 };

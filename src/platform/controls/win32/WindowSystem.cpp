@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "Win32Control.h"
 #include "Win32Convert.h"
 #include "Win32Error.h"
 
@@ -58,5 +59,10 @@ bool HandleDialogKeys(MSG& msg) {
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   wchar_t name[256] = {};
   if (!root || !GetClassNameW(root, name, 256) || ClassName(L"Form") != name) return false;
+  // Enter on a focused button is the shared button's to answer: the dialog
+  // manager presses it only when Tab brought the focus there.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    if (Win32Control* control = Win32Control::Of(msg.hwnd); control && control->EnterPressed()) return true;
+  }
   return IsDialogMessageW(root, &msg) != FALSE;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include "Native.h"
+
+// A one-line field in the page: an input element whose pastes go to the
+// shared field first; the page's own paste would drop the line breaks and
+// join the lines.
+class EditField {
+ public:
+  EditField(const emscripten::val& input, native::ControlEvents& events);
+  ~EditField();
+  EditField(const EditField&) = delete;
+  EditField& operator=(const EditField&) = delete;
+
+ private:
+  void paste();
+
+  emscripten::val input_;
+  native::ControlEvents& events_;
+  int listener_ = 0;
+};
