@@ -190,6 +190,18 @@ class Application {
   virtual void Quit() = 0;
 };
 
+// What the platform lacks when it can show no window at all.
+enum class Missing {
+  Display,   // a display (a screen, a display server) to show windows on
+  Platform,  // a usable window system platform of the toolkit
+};
+
+// Ends the program from MakeApplication, when there is nothing to show the
+// program on: one line on the error output that says what is missing and
+// the platform's detail, and a non-zero exit status. The shared start-up's.
+[[noreturn]] void EndForMissing(const std::string& programName, Missing missing, const std::string& detail);
+
+// Ends the program with EndForMissing when there is nothing to show it on.
 std::unique_ptr<Application> MakeApplication(const std::string& programName, ApplicationEvents& events);
 
 // A hidden top-level window; application, when there is one, owns it.

@@ -17,7 +17,8 @@ EM_ASYNC_JS(void, SuspendForPageLife, (), {
 // The native application in a page. The page is the program's window and
 // its life: nothing closes the main form, and a closed page ends the program
 // with it, so Quit has nothing to end; the program's name and title are the
-// site's (its manifest).
+// site's (its manifest). A page is shown on a display by definition: the
+// program never lacks one here.
 class WebApplication final : public native::Application {
  public:
   void SetProgramName(const std::string&) override {}

@@ -2,9 +2,10 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "Native.h"
 #include "Win32Convert.h"
-#include "Win32Error.h"
 #include "Win32Form.h"
 #include "WindowSystem.h"
 
@@ -29,7 +30,13 @@ class Win32Application final : public native::Application {
     window_ = CreateWindowExW(WS_EX_APPWINDOW, RegisteredClass(L"Application", Proc).c_str(), L"",
                               WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr,
                               GetModuleHandleW(nullptr), this);
-    if (!window_) throw Win32Error("CreateWindowEx");
+    // The program's first window: where the system makes none, there is no
+    // display to show the program on (wine without an X display, a session
+    // without a desktop).
+    if (!window_)
+      native::EndForMissing(programName, native::Missing::Display,
+                            "the window system made no window: CreateWindowEx failed, error " +
+                                std::to_string(GetLastError()));
   }
   ~Win32Application() override {
     if (IsWindow(window_)) DestroyWindow(window_);
