@@ -18,6 +18,10 @@ std::vector<Row> PeerRows(const Repeats& repeats, const GdiPeer& gdi);
 // application object.
 std::vector<Row> UndoRows(const Repeats& repeats);
 
+// A long text pasted into a field, on Qt: how soon it shows, what the field
+// costs while it waits, how soon a key after it shows; 1, 4 and 10 MB.
+std::vector<Row> PasteRows(const Repeats& repeats, bool smoke);
+
 struct StartPrograms {
   std::string program;  // the real program's binary
   std::string same;     // the same window on Qt Widgets alone

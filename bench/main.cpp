@@ -26,7 +26,7 @@ std::string CpuModel() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zeichnen_bench [--smoke] [--only canvas|undo|start|wine] [--program PATH] [--same PATH] [--minimal PATH]\n"
+               "usage: zeichnen_bench [--smoke] [--only canvas|undo|paste|start|wine] [--program PATH] [--same PATH] [--minimal PATH]\n"
                "  --smoke    one sample per side of the rows that time our code alone: checks that they can be measured\n"
                "  --only     just that group of rows (start: on Qt and under wine; wine: under wine alone)\n");
   return 2;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       smoke = true;
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
-      if (only != "canvas" && only != "undo" && only != "start" && only != "wine") return Usage();
+      if (only != "canvas" && only != "undo" && only != "paste" && only != "start" && only != "wine") return Usage();
     } else if (arg == "--program" && i + 1 < argc) {
       programs.program = argv[++i];
     } else if (arg == "--same" && i + 1 < argc) {
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX, smoke ? others : ""}));
   }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
+  if (only.empty() || only == "paste") add(PasteRows(smoke ? Repeats{1, 0, 0} : Repeats{3, 0, 0}, smoke));
   if ((only.empty() || only == "start") && !smoke) add(StartRows(starts, programs));
   if ((only.empty() || only == "start" || only == "wine") && !smoke)
     add(WineStartRows(starts, {WINDOWS_PROGRAM, WIN32_SAME_WINDOW, WINE_START_PREFIX}));
