@@ -294,6 +294,72 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypingTest,
                                            TypingCase{"OtherScripts", "x ", "€ Ωμέγα Жж ĳ"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A text far longer than any field shows, edited at both of its ends: the
+// field holds every character, wherever the edit was.
+struct LongTextCase {
+  const char* name;
+  std::function<void(ControlDriver&, TTestForm&)> edit;
+  std::string held;
+};
+
+void PrintTo(const LongTextCase& row, std::ostream* os) { *os << row.name; }
+
+class LongTextTest : public ControlsTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+const std::string kLong(20000, '7');
+
+TEST_P(LongTextTest, HoldsEveryCharacter) {
+  const LongTextCase& row = GetParam();
+  form->edit->SetText(kLong);
+  driver->Click(*form->edit);
+  ASSERT_EQ(focus(), "edit");
+  row.edit(*driver, *form);
+  driver->ProcessEvents();
+  const std::string held = form->edit->Text();
+  EXPECT_EQ(held.size(), row.held.size());
+  EXPECT_TRUE(held == row.held) << "Text() gives " << held.substr(0, 20) << "…" << held.substr(held.size() - 20);
+  EXPECT_TRUE(driver->Text(*form->edit) == row.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LongTextTest,
+    ::testing::Values(LongTextCase{"TypedAtTheStart",
+                                   [](ControlDriver& d, TTestForm&) {
+                                     d.Press(ControlDriver::Key::Home);
+                                     d.Type("12");
+                                   },
+                                   "12" + kLong},
+                      LongTextCase{"TypedAtTheStartThenAtTheEnd",
+                                   [](ControlDriver& d, TTestForm&) {
+                                     d.Press(ControlDriver::Key::Home);
+                                     d.Type("1");
+                                     d.Press(ControlDriver::Key::End);
+                                     d.Type("2");
+                                   },
+                                   "1" + kLong + "2"},
+                      LongTextCase{"PastedAtTheStart",
+                                   [](ControlDriver& d, TTestForm&) {
+                                     d.Press(ControlDriver::Key::Home);
+                                     d.Paste("34\n5");
+                                   },
+                                   "34" + kLong},
+                      LongTextCase{"AsLongPastedAtTheEnd",
+                                   [](ControlDriver& d, TTestForm&) {
+                                     d.Press(ControlDriver::Key::End);
+                                     d.Paste(std::string(20000, '5'));
+                                     d.Type("6");
+                                   },
+                                   kLong + std::string(20000, '5') + "6"},
+                      // Tab into a field selects all of it, and a key replaces all of it.
+                      LongTextCase{"TabbedIntoThenTyped",
+                                   [](ControlDriver& d, TTestForm& f) {
+                                     d.Click(*f.second);
+                                     d.Press(ControlDriver::Key::Tab);
+                                     d.Type("9");
+                                   },
+                                   "9"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(ControlsTest, TextsSetAreShownAsUtf8) {
   const std::string texts[] = {"Höhe", "löschen widerrufen", "€ und ß", "x\xF0\x9F\x98\x80y"};
   for (const std::string& text : texts) {

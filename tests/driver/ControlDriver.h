@@ -23,7 +23,7 @@
 // answered (with Return unless set otherwise).
 class ControlDriver {
  public:
-  enum class Key { Tab, Up, Down, Space, Return, End };
+  enum class Key { Tab, Up, Down, Space, Return, End, Home };
 
   explicit ControlDriver(TForm& form);
   ~ControlDriver();

@@ -4,9 +4,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBackingStore>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFontInfo>
-#include <QClipboard>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "EditField.h"
 #include "ImageView.h"
 #include "QtAccess.h"
 #include "QtConvert.h"
@@ -79,8 +80,8 @@ void ControlDriver::ClickItem(const TRadioGroup& group, int index) {
 }
 
 void ControlDriver::Press(Key key) {
-  static constexpr Qt::Key kKeys[] = {Qt::Key_Tab,   Qt::Key_Up,     Qt::Key_Down,
-                                      Qt::Key_Space, Qt::Key_Return, Qt::Key_End};
+  static constexpr Qt::Key kKeys[] = {Qt::Key_Tab,    Qt::Key_Up,  Qt::Key_Down, Qt::Key_Space,
+                                      Qt::Key_Return, Qt::Key_End, Qt::Key_Home};
   QTest::keyClick(impl_->focusOr(impl_->window()), kKeys[static_cast<int>(key)]);
 }
 
@@ -124,6 +125,7 @@ void ControlDriver::Resize(int width, int height) {
 
 std::string ControlDriver::Text(const TControl& control) const {
   const QWidget* w = WidgetOf(control);
+  if (const auto* field = dynamic_cast<const EditField*>(w)) return FromQString(field->fullText());
   if (const auto* line = qobject_cast<const QLineEdit*>(w)) return FromQString(line->text());
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return FromQString(button->text());
   if (const auto* label = qobject_cast<const QLabel*>(w)) return FromQString(label->text());

@@ -85,7 +85,7 @@ void ControlDriver::ClickItem(const TRadioGroup& group, int index) {
 }
 
 void ControlDriver::Press(Key key) {
-  static const char* const kKeys[] = {"Tab", "ArrowUp", "ArrowDown", "Space", "Enter", "End"};
+  static const char* const kKeys[] = {"Tab", "ArrowUp", "ArrowDown", "Space", "Enter", "End", "Home"};
   PressKey(kKeys[static_cast<int>(key)]);
 }
 

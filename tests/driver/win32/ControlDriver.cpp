@@ -99,7 +99,8 @@ void ControlDriver::Press(Key key) {
     bool extended;
   };
   static constexpr Virtual kKeys[] = {{VK_TAB, false},   {VK_UP, true},      {VK_DOWN, true},
-                                      {VK_SPACE, false}, {VK_RETURN, false}, {VK_END, true}};
+                                      {VK_SPACE, false}, {VK_RETURN, false}, {VK_END, true},
+                                      {VK_HOME, true}};
   const Virtual& v = kKeys[static_cast<int>(key)];
   PostKey(impl_->focusOr(impl_->window()), v.key, v.extended);
   Pump();

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,7 +102,7 @@ void QtControl::SetText(const std::string& text) {
   switch (kind_) {
     case Kind::Button:
     case Kind::RadioItem: static_cast<QAbstractButton*>(widget_.data())->setText(qtext); break;
-    case Kind::Edit: static_cast<QLineEdit*>(widget_.data())->setText(qtext); break;
+    case Kind::Edit: static_cast<EditField*>(widget_.data())->setFullText(qtext); break;
     case Kind::Label: static_cast<QLabel*>(widget_.data())->setText(qtext); break;
     case Kind::GroupFrame: static_cast<QGroupBox*>(widget_.data())->setTitle(qtext); break;
     case Kind::Image: widget_->setAccessibleName(qtext); break;
@@ -114,7 +113,7 @@ std::string QtControl::Text() const {
   switch (kind_) {
     case Kind::Button:
     case Kind::RadioItem: return FromQString(static_cast<QAbstractButton*>(widget_.data())->text());
-    case Kind::Edit: return FromQString(static_cast<QLineEdit*>(widget_.data())->text());
+    case Kind::Edit: return FromQString(static_cast<EditField*>(widget_.data())->fullText());
     case Kind::Label: return FromQString(static_cast<QLabel*>(widget_.data())->text());
     case Kind::GroupFrame: return FromQString(static_cast<QGroupBox*>(widget_.data())->title());
     case Kind::Image: break;
