@@ -306,7 +306,7 @@ void PrintTo(const LongTextCase& row, std::ostream* os) { *os << row.name; }
 
 class LongTextTest : public ControlsTest, public ::testing::WithParamInterface<LongTextCase> {};
 
-const std::string kLong(20000, '7');
+const std::string kLong(70000, '7');
 
 TEST_P(LongTextTest, HoldsEveryCharacter) {
   const LongTextCase& row = GetParam();
@@ -346,10 +346,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTextCase{"AsLongPastedAtTheEnd",
                                    [](ControlDriver& d, TTestForm&) {
                                      d.Press(ControlDriver::Key::End);
-                                     d.Paste(std::string(20000, '5'));
+                                     d.Paste(std::string(70000, '5'));
                                      d.Type("6");
                                    },
-                                   kLong + std::string(20000, '5') + "6"},
+                                   kLong + std::string(70000, '5') + "6"},
                       // Tab into a field selects all of it, and a key replaces all of it.
                       LongTextCase{"TabbedIntoThenTyped",
                                    [](ControlDriver& d, TTestForm& f) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "EditField.h"
 #include "Win32Access.h"
 #include "Win32Convert.h"
 #include "Win32Input.h"
@@ -122,18 +123,7 @@ void ControlDriver::Retype(const TEdit& field, const std::string& text) {
 // Control is down while the keys are translated, which makes ^V of the V.
 void ControlDriver::Paste(const std::string& text) {
   HWND to = impl_->focusOr(impl_->window());
-  const std::wstring wide = ToWide(text);
-  if (OpenClipboard(impl_->window())) {
-    EmptyClipboard();
-    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t))) {
-      auto* chars = static_cast<wchar_t*>(GlobalLock(data));
-      wide.copy(chars, wide.size());
-      chars[wide.size()] = L'\0';
-      GlobalUnlock(data);
-      if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
-    }
-    CloseClipboard();
-  }
+  EditField::PutOnClipboard(impl_->window(), ToWide(text));
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   BYTE pressed[256];
