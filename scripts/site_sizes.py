@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""The sizes of the browser build's site, as a block of a Markdown file.
+
+usage: site_sizes.py --site DIR --doc FILE --toolchain TEXT (--write | --check)
+  --write  replaces the block between the markers in FILE with the site's sizes
+  --check  fails, naming each figure that differs, when the block is not the one
+           --write would write
+
+The sizes are deterministic for a given toolchain, so the block in the docs can
+be checked against every build instead of going stale.
+"""
+
+import argparse
+import gzip
+import os
+import sys
+
+import doc_block
+
+BLOCK = "sizes"
+PROGRAM = ("zeichnen.wasm", "zeichnen.js")
+# The program's own files, at most, raw.
+GOAL = 300_000
+REGENERATE = "cmake --build --preset web --target site_sizes"
+
+
+def number(n):
+    """Thousands apart by a space, as the docs write them."""
+    return f"{n:,}".replace(",", " ")
+
+
+def gzipped(path):
+    with open(path, "rb") as f:
+        # mtime 0: the same bytes give the same size whenever they are compressed.
+        return len(gzip.compress(f.read(), compresslevel=9, mtime=0))
+
+
+def site_files(site):
+    files = []
+    for root, _, names in os.walk(site):
+        for name in names:
+            path = os.path.join(root, name)
+            files.append((os.path.relpath(path, site), path))
+    return sorted(files)
+
+
+def block(site, toolchain):
+    rows = [(name, os.path.getsize(path), gzipped(path)) for name, path in site_files(site)]
+    missing = [name for name in PROGRAM if name not in {r[0] for r in rows}]
+    if missing:
+        sys.exit(f"site_sizes.py: {site} has no {', '.join(missing)}: build the site first ({REGENERATE})")
+    # The program first, then the page around it.
+    rows.sort(key=lambda r: (r[0] not in PROGRAM, PROGRAM.index(r[0]) if r[0] in PROGRAM else 0, r[0]))
+    lines = [f"Built with {toolchain}, Release; bytes as served and after `gzip -9`:", "",
+             "| file | bytes | gzip -9 |", "| --- | ---: | ---: |"]
+    lines += [f"| `{name}` | {number(size)} | {number(packed)} |" for name, size, packed in rows]
+    program = [r for r in rows if r[0] in PROGRAM]
+    raw, packed = sum(r[1] for r in program), sum(r[2] for r in program)
+    lines.append(f"| the program, `{'` + `'.join(PROGRAM)}` | {number(raw)} | {number(packed)} |")
+    lines.append(f"| the whole site, {len(rows)} files | {number(sum(r[1] for r in rows))} | "
+                 f"{number(sum(r[2] for r in rows))} |")
+    verdict = "within" if raw <= GOAL else "over"
+    lines += ["", f"The program is {verdict} its goal of {number(GOAL)} bytes raw "
+              f"({number(abs(GOAL - raw))} bytes {'to spare' if raw <= GOAL else 'too many'}); "
+              f"this block is written by `{REGENERATE}`."]
+    return lines
+
+
+def cells(lines):
+    """Each table row's figures by its first cell, and the other lines as they are."""
+    rows = {}
+    for line in lines:
+        if line.startswith("| ") and not line.startswith("| ---"):
+            parts = [p.strip() for p in line.strip("|").split("|")]
+            rows[parts[0]] = parts[1:]
+    return rows
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--site", required=True)
+    p.add_argument("--doc", required=True)
+    p.add_argument("--toolchain", required=True)
+    mode = p.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--write", action="store_true")
+    mode.add_argument("--check", action="store_true")
+    args = p.parse_args()
+
+    built = block(args.site, args.toolchain)
+    if args.write:
+        changed = doc_block.write(args.doc, BLOCK, built)
+        print(f"site_sizes.py: {args.doc} {'now gives' if changed else 'already gave'} the sizes of {args.site}")
+        return 0
+    _, shown, _ = doc_block.split(args.doc, BLOCK)
+    if shown == built:
+        print(f"{args.doc} gives the sizes of {args.site}")
+        return 0
+
+    print(f"{args.doc}: the size block differs from the build in {args.site}:")
+    said, measured = cells(shown), cells(built)
+    headers = ("bytes", "gzip -9")
+    for name in sorted(set(said) | set(measured)):
+        if name == "file":
+            continue
+        a, b = said.get(name), measured.get(name)
+        if a is None:
+            print(f"  {name}: not in the docs; the build has {' / '.join(b)}")
+        elif b is None:
+            print(f"  {name}: in the docs ({' / '.join(a)}), not in the build")
+        else:
+            for header, x, y in zip(headers, a, b):
+                if x != y:
+                    print(f"  {name}, {header}: the docs say {x}, the build has {y}")
+    for line in sorted(set(built) - set(shown)):
+        if not line.startswith("|") and line:
+            print(f"  the build's text: {line}")
+    print(f"When the change of size is meant, write the block anew: {REGENERATE}")
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
