@@ -390,6 +390,23 @@ class DesktopSession:
             raise Failure(f"timed out after {seconds(scaled(TIMEOUT))} waiting for the surface to show {what}:\n"
                           f"{last.get('diff')}\n(pictures: {base}.*.ppm)")
 
+    def save_picture(self, box, png):
+        """The screen's box once it has settled (a button under the pointer
+        that has just left repaints without its hover), as a PNG without
+        timestamps: the pictures of the docs and the software centre."""
+        last = {}
+
+        def settled():
+            shot = self.screenshot().crop(*box)
+            same = last.get("shot") is not None and last["shot"].rgb == shot.rgb
+            last["shot"] = shot
+            return same
+
+        wait_for("the window to settle with the pointer off it", settled)
+        ppm = os.path.splitext(png)[0] + ".ppm"
+        last["shot"].save(ppm)
+        self.x("convert", ppm, "-strip", png)
+
     def expect_frame_around_surface(self):
         """The surface is exactly the image control's size: grey right outside it.
         Waited for: a window just mapped or moved may not be painted yet."""

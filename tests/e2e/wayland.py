@@ -282,19 +282,7 @@ def save_window_picture(s):
     """The picture for the software centre (src/resources/screenshots/):
     the real window with its decoration, the pointer off it."""
     s.send(f"move {SCREEN[0] - 1} {SCREEN[1] - 1}")
-    x, y, w, h = s.main_window()
-    last = {}
-
-    def settled():  # the button under the pointer has repainted without its hover
-        shot = s.screenshot().crop(x, y, w, h)
-        same = last.get("shot") is not None and last["shot"].rgb == shot.rgb
-        last["shot"] = shot
-        return same
-
-    wait_for("the window to settle with the pointer off it", settled)
-    ppm = os.path.join(s.workdir, "window.ppm")
-    last["shot"].save(ppm)
-    s.x("convert", ppm, "-strip", os.path.join(s.workdir, "window.png"))
+    s.save_picture(s.main_window(), os.path.join(s.workdir, "window.png"))
 
 
 def scenario_wayland(s):

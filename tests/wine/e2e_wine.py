@@ -376,6 +376,20 @@ def message_owned_by_the_form(s, shown):
     s.expect_surface(shown, "the figures unchanged after a click on löschen while the message was open")
 
 
+def save_window_picture(s):
+    """The picture for the docs (scripts/screenshots.sh): the form with the
+    window manager's frame, the pointer off it."""
+    s.x("xdotool", "mousemove", "0", "0")
+    frame = s.x("xprop", "-id", str(s.xid), "_NET_FRAME_EXTENTS")
+    extents = [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else [0, 0, 0, 0]
+    left, right, top, bottom = extents
+    info = s.x("xwininfo", "-id", str(s.xid))
+    at = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+    box = (at["Absolute upper-left X"] - left, at["Absolute upper-left Y"] - top,
+           at["Width"] + left + right, at["Height"] + top + bottom)
+    s.save_picture(box, os.path.join(s.workdir, "window.png"))
+
+
 def scenario(s):
     s.start_program()
     k = s.scale
@@ -404,6 +418,7 @@ def scenario(s):
         shown += calls
         s.expect_surface(shown, f"{kind} {fields} on top of what was there")
         s.expect_no_message()
+    save_window_picture(s)
 
     phase("figures")
     # Clear and undo; the second undo is refused.
