@@ -6,8 +6,9 @@
 # Arguments go to the benchmark (--smoke, --only start, ...); --only browser
 # runs the browser rows alone, another --only none of them.
 # A run of every row writes its tables into docs/performance.md (the blocks
-# "bench" and "bench-browser"), --only browser the browser one; a smoke run
-# or a run of some rows writes nothing, nor does a part that failed.
+# "bench", "bench-browser" and "bench-wasm", the last from bench/web/compare.py),
+# --only browser the browser one; a smoke run or a run of some rows writes
+# nothing, nor does a part that failed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -83,6 +84,24 @@ if [ -z "$only" ] || [ "$only" = browser ]; then
     write_block bench-browser build/web/bench-browser-table.txt "$started"
   fi
   [ "$browser" -eq 0 ] || status=$browser
+fi
+# Our canvas in WebAssembly under node against the native build, row by row
+# in turns (bench/web/compare.py); in a full run only. It exits 1 when a
+# goal is not met, so its table is written once it is printed in full.
+if [ -z "$only" ] && [ ${#smoke[@]} -eq 0 ]; then
+  cmake --build --preset bench --parallel "$jobs" --target canvas-times
+  cmake --build --preset web --parallel "$jobs" --target canvas-times
+  started=$(load)
+  set +e
+  /usr/bin/python3 -B bench/web/compare.py --native build/bench/bench/web/canvas-times \
+    --web build/web/bench/web/canvas-times.js --runs 5 | tee build/web/bench-wasm-table.txt
+  wasm=${PIPESTATUS[0]}
+  set -e
+  if grep -q 'goals met$' build/web/bench-wasm-table.txt; then
+    [ -z "$writes" ] || write_block bench-wasm build/web/bench-wasm-table.txt "$started"
+  else
+    status=$wasm
+  fi
 fi
 [ -n "$writes" ] || echo "bench.sh: a smoke run or a run of some rows: $doc is left as it was"
 exit "$status"
