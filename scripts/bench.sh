@@ -28,7 +28,8 @@ doc=docs/performance.md
 # Whether this run's tables go into the docs, and what they were measured on.
 writes=
 [ ${#smoke[@]} -eq 0 ] && { [ -z "$only" ] || [ "$only" = browser ]; } && writes=1
-commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+# With its subject, which still finds the commit once a rebase has renamed it.
+commit=$(git log -1 --format='%h ("%s")' 2>/dev/null || echo unknown)
 # The docs themselves change with every run; other changes make the commit a lie.
 if [ -n "$(git status --porcelain --untracked-files=no -- . ":!$doc" 2>/dev/null)" ]; then
   commit="$commit with uncommitted changes"
@@ -41,9 +42,14 @@ write_block() {
   local versions
   versions="g++ $(g++ -dumpfullversion), Qt $(dpkg-query -W -f '${Version}' libqt6core6 2>/dev/null || echo '?')"
   versions+=", $(wine --version 2>/dev/null || echo 'no wine'), $(chromium --version 2>/dev/null || echo 'no chromium')"
+  local end shared=
+  end=$(load)
+  # The benchmark itself keeps a core or two busy.
+  awk -v a="$3" -v b="$end" 'BEGIN { exit !(a > 2 || b > 2) }' &&
+    shared=" Other work ran on the machine meanwhile: the times are slower, and the ratios less steady, than on a quiet one."
   {
-    echo "Written by \`bash scripts/bench.sh\` at commit $commit on $(date -u '+%Y-%m-%d %H:%M UTC'):"
-    echo "$(nproc) cores, load average $3 at the start and $(load) at the end;"
+    echo "Written by \`bash scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC') at commit $commit."
+    echo "$(nproc) cores, load average $3 at the start and $end at the end.$shared"
     echo "$versions."
     echo
     echo '```'
