@@ -31,7 +31,8 @@ def number(n):
 
 def gzipped(path):
     with open(path, "rb") as f:
-        # mtime 0: the same bytes give the same size whenever they are compressed.
+        # No name and mtime 0 in the header: the same bytes give the same size
+        # whenever they are compressed.
         return len(gzip.compress(f.read(), compresslevel=9, mtime=0))
 
 
@@ -51,8 +52,8 @@ def block(site, toolchain):
         sys.exit(f"site_sizes.py: {site} has no {', '.join(missing)}: build the site first ({REGENERATE})")
     # The program first, then the page around it.
     rows.sort(key=lambda r: (r[0] not in PROGRAM, PROGRAM.index(r[0]) if r[0] in PROGRAM else 0, r[0]))
-    lines = [f"Built with {toolchain}, Release; bytes as served and after `gzip -9`:", "",
-             "| file | bytes | gzip -9 |", "| --- | ---: | ---: |"]
+    lines = [f"Built with {toolchain}, Release; bytes as served, and gzipped at level 9:",
+             "", "| file | bytes | gzipped |", "| --- | ---: | ---: |"]
     lines += [f"| `{name}` | {number(size)} | {number(packed)} |" for name, size, packed in rows]
     program = [r for r in rows if r[0] in PROGRAM]
     raw, packed = sum(r[1] for r in program), sum(r[2] for r in program)
@@ -98,7 +99,7 @@ def main():
 
     print(f"{args.doc}: the size block differs from the build in {args.site}:")
     said, measured = cells(shown), cells(built)
-    headers = ("bytes", "gzip -9")
+    headers = ("bytes", "gzipped")
     for name in sorted(set(said) | set(measured)):
         if name == "file":
             continue
