@@ -9,9 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 source scripts/timescale.sh
-# The tests' waits, scaled for this machine as scripts/test.sh does.
-ZEICHNEN_TIME_SCALE=${ZEICHNEN_TIME_SCALE:-$(machine_time_scale)}
-export ZEICHNEN_TIME_SCALE
+use_time_scale screenshots.sh
 
 bash scripts/setup.sh run test e2e wayland windows web
 jobs=$(nproc)
