@@ -4,11 +4,15 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <optional>
 #include <string>
 
+#include "Formling_u.h"
 #include "Rows.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -130,6 +134,68 @@ std::vector<Row> PasteRowsOf(const Repeats& repeats, std::size_t bytes, bool not
   return {show, wait, type};
 }
 
+// Notes the first paint of the message box with the given text and closes it,
+// so that the click that opened it returns.
+class MessageWatch : public QObject {
+ public:
+  explicit MessageWatch(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
+  ~MessageWatch() override { qApp->removeEventFilter(this); }
+  std::optional<Clock::time_point> shown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box && event->type() == QEvent::Paint && !shown && box->text() == text_) {
+      shown = Clock::now();
+      QTimer::singleShot(0, box, &QMessageBox::accept);
+    }
+    return false;
+  }
+
+ private:
+  QString text_;
+};
+
+// The program's window with the digits pasted into x; seconds from the
+// click on "zeichnen" until the conversion's message is painted.
+double MessageAfterPaste(std::size_t bytes) {
+  TForm1 form(nullptr);
+  form.FormCreate(&form);
+  form.Show();
+  Settle();
+  QWidget* field = nullptr;
+  QPushButton* button = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QPushButton* b : top->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("zeichnen")) button = b;
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (w->inherits("QLineEdit") && w->property("text").toString() == QStringLiteral("edtX")) field = w;
+  }
+  if (!field || !button) throw NotMeasured("the program's window has no field edtX or no button zeichnen");
+  field->setFocus();
+  Settle();
+  form.edtX->SetText("");
+  QGuiApplication::clipboard()->setText(QString(static_cast<qsizetype>(bytes), u'1'));
+  Press(field, Qt::Key_V, Qt::ControlModifier, QString());
+  QGuiApplication::clipboard()->clear();
+  if (form.edtX->Text().size() != bytes) throw NotMeasured("the field does not hold the pasted text");
+  MessageWatch watch(QStringLiteral("    Eingabefehler    "));
+  const Clock::time_point start = Clock::now();
+  button->click();
+  Settle();
+  if (!watch.shown) throw NotMeasured("the click on zeichnen showed no \"Eingabefehler\"");
+  return std::chrono::duration<double>(*watch.shown - start).count();
+}
+
+Row MessageRow(const Repeats& repeats, std::size_t bytes) {
+  std::vector<double> seconds;
+  for (int i = 0; i < repeats.samples; ++i) seconds.push_back(MessageAfterPaste(bytes));
+  return TimeRow("paste " + Mb(bytes) + ": the message", Median(seconds), kShownGoalSeconds,
+                 "the program's window on the offscreen platform, the digits pasted into x: from the click on "
+                 "zeichnen until its message box (Eingabefehler) is painted");
+}
+
 }  // namespace
 
 std::vector<Row> PasteRows(const Repeats& repeats, bool smoke) {
@@ -145,5 +211,7 @@ std::vector<Row> PasteRows(const Repeats& repeats, bool smoke) {
       rows.push_back(Failed("paste " + Mb(bytes), e.what()));
     }
   }
+  const std::size_t bytes = smoke ? 10000u : 10000000u;
+  rows.push_back(Guarded("paste " + Mb(bytes) + ": the message", [&] { return MessageRow(repeats, bytes); }));
   return rows;
 }
