@@ -63,6 +63,18 @@ Row Guarded(const std::string& name, const std::function<Row()>& make) {
   }
 }
 
+Row BoundRow(const std::string& name, double seconds, double bound, const std::string& note) {
+  Row row;
+  row.name = name;
+  row.ours = Milliseconds(seconds);
+  row.peer = Milliseconds(bound) + " bound";
+  row.ratio = seconds / bound;
+  row.goal = "<= 1.00";
+  row.met = row.ratio <= 1.0;
+  row.note = note;
+  return row;
+}
+
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);

@@ -57,6 +57,9 @@ Row Failed(const std::string& name, const std::string& reason);
 // The row that make returns, or a failed row named name when it throws.
 Row Guarded(const std::string& name, const std::function<Row()>& make);
 
+// A time against its bound.
+Row BoundRow(const std::string& name, double seconds, double bound, const std::string& note);
+
 std::string Milliseconds(double seconds);
 std::string Fixed(double value, int decimals);
 

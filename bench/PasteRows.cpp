@@ -90,25 +90,8 @@ Paste Measure(std::size_t bytes) {
   return paste;
 }
 
-std::string Mb(std::size_t bytes) {
-  return bytes >= 1000000 ? std::to_string(bytes / 1000000) + " MB" : std::to_string(bytes / 1000) + " kB";
-}
-
-// A time against its bound.
-Row TimeRow(const std::string& name, double seconds, double bound, const std::string& note) {
-  Row row;
-  row.name = name;
-  row.ours = Milliseconds(seconds);
-  row.peer = Milliseconds(bound) + " bound";
-  row.ratio = seconds / bound;
-  row.goal = "<= 1.00";
-  row.met = row.ratio <= 1.0;
-  row.note = note;
-  return row;
-}
-
 std::vector<Row> PasteRowsOf(const Repeats& repeats, std::size_t bytes, bool noted) {
-  const std::string size = Mb(bytes);
+  const std::string size = Megabytes(bytes);
   std::vector<double> shown, idle, key;
   for (int i = 0; i < repeats.samples; ++i) {
     const Paste p = Measure(bytes);
@@ -116,7 +99,7 @@ std::vector<Row> PasteRowsOf(const Repeats& repeats, std::size_t bytes, bool not
     idle.push_back(p.idle);
     key.push_back(p.key);
   }
-  Row show = TimeRow("paste " + size + ": shown", Median(shown), kShownGoalSeconds,
+  Row show = BoundRow("paste " + size + ": shown", Median(shown), kShownGoalSeconds,
                      "digits on the clipboard, Control+V into an empty field on the offscreen platform, until it "
                      "is handled and painted");
   Row wait;
@@ -128,7 +111,7 @@ std::vector<Row> PasteRowsOf(const Repeats& repeats, std::size_t bytes, bool not
   wait.met = wait.ratio <= kIdleGoal;
   wait.note = "the process's CPU time over " + Fixed(kIdleSeconds, 0) +
               " s of the event loop after the paste, the field focused (its cursor blinking)";
-  Row type = TimeRow("paste " + size + ": a key after it", Median(key), kKeyGoalSeconds,
+  Row type = BoundRow("paste " + size + ": a key after it", Median(key), kKeyGoalSeconds,
                      "one digit typed at the end of the pasted text, until handled and painted");
   if (!noted) show.note = wait.note = type.note = "";
   return {show, wait, type};
@@ -191,12 +174,16 @@ double MessageAfterPaste(std::size_t bytes) {
 Row MessageRow(const Repeats& repeats, std::size_t bytes) {
   std::vector<double> seconds;
   for (int i = 0; i < repeats.samples; ++i) seconds.push_back(MessageAfterPaste(bytes));
-  return TimeRow("paste " + Mb(bytes) + ": the message", Median(seconds), kShownGoalSeconds,
+  return BoundRow("paste " + Megabytes(bytes) + ": the message", Median(seconds), kShownGoalSeconds,
                  "the program's window on the offscreen platform, the digits pasted into x: from the click on "
                  "zeichnen until its message box (Eingabefehler) is painted");
 }
 
 }  // namespace
+
+std::string Megabytes(std::size_t bytes) {
+  return bytes >= 1000000 ? std::to_string(bytes / 1000000) + " MB" : std::to_string(bytes / 1000) + " kB";
+}
 
 std::vector<Row> PasteRows(const Repeats& repeats, bool smoke) {
   std::vector<Row> rows;
@@ -208,10 +195,10 @@ std::vector<Row> PasteRows(const Repeats& repeats, bool smoke) {
       for (Row& row : PasteRowsOf(repeats, bytes, noted)) rows.push_back(std::move(row));
       noted = false;
     } catch (const std::exception& e) {
-      rows.push_back(Failed("paste " + Mb(bytes), e.what()));
+      rows.push_back(Failed("paste " + Megabytes(bytes), e.what()));
     }
   }
   const std::size_t bytes = smoke ? 10000u : 10000000u;
-  rows.push_back(Guarded("paste " + Mb(bytes) + ": the message", [&] { return MessageRow(repeats, bytes); }));
+  rows.push_back(Guarded("paste " + Megabytes(bytes) + ": the message", [&] { return MessageRow(repeats, bytes); }));
   return rows;
 }

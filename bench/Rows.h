@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,23 @@ std::vector<Row> UndoRows(const Repeats& repeats);
 
 // A long text pasted into a field, on Qt: how soon it shows, what the field
 // costs while it waits, how soon a key after it shows; 1, 4 and 10 MB.
+// With the digits pasted into the program's field x, how soon "zeichnen"
+// shows the conversion's message; 10 MB.
 std::vector<Row> PasteRows(const Repeats& repeats, bool smoke);
+
+// "1 MB", or "1 kB" for the smoke run's sizes.
+std::string Megabytes(std::size_t bytes);
+
+struct WinePastePrograms {
+  std::string program;  // the Windows build of the program
+  std::string driver;   // the Windows program that pastes into it and times it
+  std::string prefix;   // the WINEPREFIX, made on first use
+};
+
+// The same rows for the Windows program under wine; the CPU while the field
+// waits is that of the program's process and the wineserver. Sizes a
+// thousandth as large for the smoke run.
+std::vector<Row> WinePasteRows(const Repeats& repeats, const WinePastePrograms& programs, bool smoke);
 
 struct StartPrograms {
   std::string program;  // the real program's binary

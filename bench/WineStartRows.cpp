@@ -3,7 +3,6 @@
 // running (warm), as a user's session has it.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "Process.h"
 #include "Rows.h"
+#include "WineSession.h"
 #include "XServer.h"
 
 // Last: Xlib's macros (Status, Bool, None) would break the Qt headers above.
@@ -45,7 +45,6 @@ std::vector<Row> Skipped(const std::string& why) {
 // the focus to a button, so no caret blinks.
 constexpr auto kQuiet = 250ms;
 constexpr auto kStartBound = 60s;
-constexpr auto kPrefixBound = 180s;  // a new prefix takes a while to make
 constexpr double kTimeGoal = 1.05;
 constexpr double kMemoryGoalMiB = 1;
 
@@ -132,64 +131,21 @@ struct WineStart {
   double residentMiB = 0;
 };
 
-class WineSession {
- public:
-  WineSession(const std::string& prefix, const std::string& display) {
-    const std::optional<std::string> wine = FindInPath("wine");
-    const std::optional<std::string> server = FindInPath("wineserver");
-    if (!wine || !server) throw NotMeasured("wine is not installed");
-    wine_ = WINE_COMMAND;
-    env_ = Inherited();
-    env_.push_back("WINEPREFIX=" + prefix);
-    env_.emplace_back("WINEDEBUG=-all");
-    env_.emplace_back("WINEDLLOVERRIDES=mscoree,mshtml=");
-    env_.push_back("DISPLAY=" + display);
-    // A server that stays up between the launches, ended with the session;
-    // started first, so that no other one is.
-    mkdir(prefix.c_str(), 0755);
-    server_ = std::make_unique<Child>(*server, std::vector<std::string>{"-f", "-p"}, env_, Null().get(), 2);
-    // Windows without a window manager, as in the Windows tests: wine would
-    // otherwise wait for one whenever it hides a window.
-    Run({"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"},
-        kPrefixBound);
-  }
-  ~WineSession() {
-    if (const std::optional<std::string> server = FindInPath("wineserver")) {
-      Child kill(*server, {"-k"}, env_, Null().get(), 2);
-      kill.Wait(Clock::now() + 10s);
-    }
-    if (server_) server_->Wait(Clock::now() + 10s);
-  }
-  WineSession(const WineSession&) = delete;
-  WineSession& operator=(const WineSession&) = delete;
-
-  // From just before the process is made to its form's last drawing, and
-  // its resident memory then.
-  WineStart Launch(ScreenWatch& watch, const std::string& program) {
-    watch.Drain();
-    const Clock::time_point started = Clock::now();
-    Child child(wine_, {program}, env_, Null().get(), 2);
-    const std::optional<ScreenWatch::Moments> settled = watch.Settled(child, started + kStartBound);
-    if (!settled)
-      throw NotMeasured(program + (child.Exited() ? " ended by itself during its start"
-                                                  : " showed no window of the form's size within a minute"));
-    const auto since = [started](Clock::time_point t) { return std::chrono::duration<double>(t - started).count(); };
-    return {since(settled->last), since(settled->mapped), static_cast<double>(settled->drawn),
-            ResidentMiB(child.pid())};
-  }
-
- private:
-  static Fd Null() { return Fd(open("/dev/null", O_WRONLY | O_CLOEXEC)); }
-  void Run(const std::vector<std::string>& args, std::chrono::seconds bound) {
-    Child child(wine_, args, env_, Null().get(), 2);
-    const std::optional<int> status = child.Wait(Clock::now() + bound);
-    if (!status || *status != 0) throw NotMeasured("wine " + args.front() + " failed in the benchmark's prefix");
-  }
-
-  std::string wine_;
-  std::vector<std::string> env_;
-  std::unique_ptr<Child> server_;
-};
+// From just before the process is made to its form's last drawing, and
+// its resident memory then.
+WineStart Launch(WineSession& session, ScreenWatch& watch, const std::string& program) {
+  watch.Drain();
+  const Clock::time_point started = Clock::now();
+  const Fd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  const std::unique_ptr<Child> child = session.Start({program}, null.get(), 2);
+  const std::optional<ScreenWatch::Moments> settled = watch.Settled(*child, started + kStartBound);
+  if (!settled)
+    throw NotMeasured(program + (child->Exited() ? " ended by itself during its start"
+                                                 : " showed no window of the form's size within a minute"));
+  const auto since = [started](Clock::time_point t) { return std::chrono::duration<double>(t - started).count(); };
+  return {since(settled->last), since(settled->mapped), static_cast<double>(settled->drawn),
+          ResidentMiB(child->pid())};
+}
 
 std::vector<Row> Measured(const std::vector<WineStart>& ours, const std::vector<WineStart>& theirs) {
   const auto median = [](const std::vector<WineStart>& starts, double WineStart::*field) {
@@ -249,12 +205,12 @@ std::vector<Row> WineStartRows(const Repeats& repeats, const WinePrograms& progr
     ScreenWatch watch(server.display());
     WineSession session(programs.prefix, server.display());
     for (int i = 0; i < repeats.warmups; ++i) {
-      session.Launch(watch, programs.program);
-      session.Launch(watch, programs.same);
+      Launch(session, watch, programs.program);
+      Launch(session, watch, programs.same);
     }
     for (int i = 0; i < repeats.samples; ++i) {
-      ours.push_back(session.Launch(watch, programs.program));
-      theirs.push_back(session.Launch(watch, programs.same));
+      ours.push_back(Launch(session, watch, programs.program));
+      theirs.push_back(Launch(session, watch, programs.same));
     }
   } catch (const std::exception& e) {
     return {Failed("start-up, wine", e.what()), Failed("memory, wine", e.what())};

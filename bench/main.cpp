@@ -28,7 +28,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zeichnen_bench [--smoke] [--only canvas|undo|paste|start|wine] [--program PATH] [--same PATH] [--minimal PATH]\n"
                "  --smoke    one sample per side of the rows that time our code alone: checks that they can be measured\n"
-               "  --only     just that group of rows (start: on Qt and under wine; wine: under wine alone)\n");
+               "  --only     just that group of rows (start, paste: on Qt and under wine; wine: under wine alone)\n");
   return 2;
 }
 
@@ -69,15 +69,19 @@ int main(int argc, char** argv) {
   const auto add = [&rows](std::vector<Row> group) {
     for (Row& row : group) rows.push_back(std::move(row));
   };
-  // The smoke test keeps to rows that run our code in this process; those
-  // that time other programs (GDI under wine, the start-ups) say so.
+  // The smoke test keeps to rows that run our code (the paste under wine
+  // too, on small texts); those that time other programs (GDI under wine,
+  // the start-ups) say so.
   const std::string others = "the smoke test runs no other program; bash scripts/bench.sh does";
   if (only.empty() || only == "canvas") {
     add(CanvasRows(drawing));
     add(PeerRows(drawing, {GDI_PEER, WINE_PREFIX, smoke ? others : ""}));
   }
   if (only.empty() || only == "undo") add(UndoRows(drawing));
-  if (only.empty() || only == "paste") add(PasteRows(smoke ? Repeats{1, 0, 0} : Repeats{3, 0, 0}, smoke));
+  const Repeats pastes = smoke ? Repeats{1, 0, 0} : Repeats{3, 0, 0};
+  if (only.empty() || only == "paste") add(PasteRows(pastes, smoke));
+  if (only.empty() || only == "paste" || only == "wine")
+    add(WinePasteRows(pastes, {WINDOWS_PROGRAM, WIN32_PASTE_DRIVER, WINE_START_PREFIX}, smoke));
   if ((only.empty() || only == "start") && !smoke) add(StartRows(starts, programs));
   if ((only.empty() || only == "start" || only == "wine") && !smoke)
     add(WineStartRows(starts, {WINDOWS_PROGRAM, WIN32_SAME_WINDOW, WINE_START_PREFIX}));
