@@ -75,6 +75,18 @@ Row BoundRow(const std::string& name, double seconds, double bound, const std::s
   return row;
 }
 
+Row CoreShareRow(const std::string& name, double share, double bound, const std::string& note) {
+  Row row;
+  row.name = name;
+  row.ours = Fixed(100 * share, 1) + " % of a core";
+  row.peer = Fixed(100 * bound, 1) + " % bound";
+  row.ratio = share;
+  row.goal = "<= " + Fixed(bound, 2);
+  row.met = share <= bound;
+  row.note = note;
+  return row;
+}
+
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);

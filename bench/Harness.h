@@ -59,6 +59,8 @@ Row Guarded(const std::string& name, const std::function<Row()>& make);
 
 // A time against its bound.
 Row BoundRow(const std::string& name, double seconds, double bound, const std::string& note);
+// A share of one core against its bound.
+Row CoreShareRow(const std::string& name, double share, double bound, const std::string& note);
 
 std::string Milliseconds(double seconds);
 std::string Fixed(double value, int decimals);

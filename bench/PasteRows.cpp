@@ -21,9 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kShownGoalSeconds = 2.0;
-constexpr double kKeyGoalSeconds = 0.05;  // what still feels immediate
-constexpr double kIdleGoal = 0.01;        // of one core
 constexpr double kIdleSeconds = 2.0;
 
 // One field alone on a shown form, where the form gives it the focus.
@@ -99,20 +96,14 @@ std::vector<Row> PasteRowsOf(const Repeats& repeats, std::size_t bytes, bool not
     idle.push_back(p.idle);
     key.push_back(p.key);
   }
-  Row show = BoundRow("paste " + size + ": shown", Median(shown), kShownGoalSeconds,
-                     "digits on the clipboard, Control+V into an empty field on the offscreen platform, until it "
-                     "is handled and painted");
-  Row wait;
-  wait.name = "paste " + size + ": CPU while it waits";
-  wait.ours = Fixed(100 * Median(idle), 1) + " % of a core";
-  wait.peer = Fixed(100 * kIdleGoal, 1) + " % bound";
-  wait.ratio = Median(idle);
-  wait.goal = "<= " + Fixed(kIdleGoal, 2);
-  wait.met = wait.ratio <= kIdleGoal;
-  wait.note = "the process's CPU time over " + Fixed(kIdleSeconds, 0) +
-              " s of the event loop after the paste, the field focused (its cursor blinking)";
-  Row type = BoundRow("paste " + size + ": a key after it", Median(key), kKeyGoalSeconds,
-                     "one digit typed at the end of the pasted text, until handled and painted");
+  Row show = BoundRow("paste " + size + ": shown", Median(shown), kPasteShownSeconds,
+                      "digits on the clipboard, Control+V into an empty field on the offscreen platform, until it "
+                      "is handled and painted");
+  Row wait = CoreShareRow("paste " + size + ": CPU while it waits", Median(idle), kPasteIdleShare,
+                          "the process's CPU time over " + Fixed(kIdleSeconds, 0) +
+                              " s of the event loop after the paste, the field focused (its cursor blinking)");
+  Row type = BoundRow("paste " + size + ": a key after it", Median(key), kPasteKeySeconds,
+                      "one digit typed at the end of the pasted text, until handled and painted");
   if (!noted) show.note = wait.note = type.note = "";
   return {show, wait, type};
 }
@@ -174,9 +165,9 @@ double MessageAfterPaste(std::size_t bytes) {
 Row MessageRow(const Repeats& repeats, std::size_t bytes) {
   std::vector<double> seconds;
   for (int i = 0; i < repeats.samples; ++i) seconds.push_back(MessageAfterPaste(bytes));
-  return BoundRow("paste " + Megabytes(bytes) + ": the message", Median(seconds), kShownGoalSeconds,
-                 "the program's window on the offscreen platform, the digits pasted into x: from the click on "
-                 "zeichnen until its message box (Eingabefehler) is painted");
+  return BoundRow("paste " + Megabytes(bytes) + ": the message", Median(seconds), kPasteShownSeconds,
+                  "the program's window on the offscreen platform, the digits pasted into x: from the click on "
+                  "zeichnen until its message box (Eingabefehler) is painted");
 }
 
 }  // namespace

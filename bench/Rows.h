@@ -25,6 +25,11 @@ std::vector<Row> UndoRows(const Repeats& repeats);
 // shows the conversion's message; 10 MB.
 std::vector<Row> PasteRows(const Repeats& repeats, bool smoke);
 
+// The paste rows' bounds, the same on every build.
+constexpr double kPasteShownSeconds = 2.0;
+constexpr double kPasteKeySeconds = 0.05;  // what still feels immediate
+constexpr double kPasteIdleShare = 0.01;   // of one core
+
 // "1 MB", or "1 kB" for the smoke run's sizes.
 std::string Megabytes(std::size_t bytes);
 

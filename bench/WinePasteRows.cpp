@@ -23,9 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kShownGoalSeconds = 2.0;
-constexpr double kKeyGoalSeconds = 0.05;
-constexpr double kIdleGoal = 0.01;  // of one core
 // The driver waits 2 s after the paste; the quiet second lies inside that.
 constexpr auto kSettle = 250ms;
 constexpr auto kQuietSecond = 1s;
@@ -145,20 +142,15 @@ std::vector<Row> Measured(const Repeats& repeats, WineSession& session, const Wi
       key.push_back(p.key);
     }
     const std::string size = "paste " + Megabytes(bytes) + ", wine";
-    Row show = BoundRow(size + ": shown", Median(shown), kShownGoalSeconds,
+    Row show = BoundRow(size + ": shown", Median(shown), kPasteShownSeconds,
                         "the Windows program under wine on Xvfb; a second Windows program puts the digits on "
                         "the clipboard, sends Control+V to the field x and waits until it is handled and the "
                         "window painted");
-    Row wait;
-    wait.name = size + ": CPU while it waits";
-    wait.ours = Fixed(100 * Median(idle), 1) + " % of a core";
-    wait.peer = Fixed(100 * kIdleGoal, 1) + " % bound";
-    wait.ratio = Median(idle);
-    wait.goal = "<= " + Fixed(kIdleGoal, 2);
-    wait.met = wait.ratio <= kIdleGoal;
-    wait.note = "CPU time of the program's wine process and the wineserver over a quiet second, 250 ms after "
-                "the paste, the field focused (its caret blinking); in clock ticks of 10 ms";
-    Row type = BoundRow(size + ": a key after it", Median(key), kKeyGoalSeconds,
+    Row wait = CoreShareRow(size + ": CPU while it waits", Median(idle), kPasteIdleShare,
+                            "CPU time of the program's wine process and the wineserver over a quiet second, "
+                            "250 ms after the paste, the field focused (its caret blinking); in clock ticks of "
+                            "10 ms");
+    Row type = BoundRow(size + ": a key after it", Median(key), kPasteKeySeconds,
                         "one digit typed at the end of the pasted text, until handled and painted");
     if (!noted) show.note = wait.note = type.note = "";
     noted = false;
@@ -167,7 +159,7 @@ std::vector<Row> Measured(const Repeats& repeats, WineSession& session, const Wi
   std::vector<double> seconds;
   for (int i = 0; i < repeats.samples; ++i) seconds.push_back(Message(session, programs, messageBytes));
   rows.push_back(BoundRow("paste " + Megabytes(messageBytes) + ", wine: the message", Median(seconds),
-                          kShownGoalSeconds,
+                          kPasteShownSeconds,
                           "the digits pasted into x as above, then \"zeichnen\" pressed: until the message box "
                           "(Eingabefehler) is visible and painted"));
   return rows;
@@ -187,7 +179,8 @@ std::vector<Row> WinePasteRows(const Repeats& repeats, const WinePastePrograms& 
       return AllAs(names, built + " is not built: its target is bench_wine_programs, which scripts/bench.sh builds",
                    false);
   const std::optional<std::string> xvfb = FindInPath("Xvfb");
-  if (!xvfb || !FindInPath("wine")) return AllAs(names, "Xvfb or wine is not installed (bash scripts/setup.sh bench)", false);
+  if (!xvfb || !FindInPath("wine"))
+    return AllAs(names, "Xvfb or wine is not installed (bash scripts/setup.sh bench)", false);
   try {
     XServer server(*xvfb);
     WineSession session(programs.prefix, server.display());
