@@ -8,9 +8,12 @@
 // desktop come close to, wider though; a narrow face where none of these fit.
 std::vector<std::string> SubstituteFaces(const std::string& face) {
   std::vector<std::string> faces{face};
-  if (face == "MS Sans Serif") faces.emplace_back("Microsoft Sans Serif");
-  for (const char* other : {"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans Narrow"})
-    if (std::find(faces.begin(), faces.end(), other) == faces.end()) faces.emplace_back(other);
+  // One kind of insertion, not one per length of literal: less code in the browser build.
+  const auto add = [&faces](const char* other) {
+    if (std::find(faces.begin(), faces.end(), other) == faces.end()) faces.push_back(std::string(other));
+  };
+  if (face == "MS Sans Serif") add("Microsoft Sans Serif");
+  for (const char* other : {"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans Narrow"}) add(other);
   return faces;
 }
 

@@ -1,7 +1,7 @@
 #include "TForm.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 #include "FontRules.h"
 #include "FormHost.h"
@@ -99,8 +99,12 @@ void TForm::Impl::chooseFaces(bool refont) {
     }
     return true;
   };
-  std::set<std::string> names{font.Name};
-  for (const auto& control : form.controls_) names.insert(control->impl().font().Name);
+  // A few names at most: a list costs the browser build less code than a set.
+  std::vector<std::string> names{font.Name};
+  for (const auto& control : form.controls_) {
+    const std::string& name = control->impl().font().Name;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
   std::map<std::string, std::string> chosen;
   for (const std::string& name : names) {
     std::string face = name;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "Layout.h"
 #include "WebControl.h"
@@ -102,14 +103,16 @@ void WebForm::Focus(native::Control& control) { static_cast<WebControl&>(control
 // A page may name any face; the browser has it when a text in it differs
 // from the generic faces it would fall back to.
 bool WebForm::HasScalableFace(const std::string& face) const {
-  static std::map<std::string, bool> known;
-  if (const auto found = known.find(face); found != known.end()) return found->second;
+  // A handful of faces: a list, which costs less code than a map.
+  static std::vector<std::pair<std::string, bool>> known;
+  for (const auto& [name, has] : known)
+    if (name == face) return has;
   const std::string sample = "mmmmmmmmmmlli WQ 0123456789";
   bool present = false;
   for (const char* generic : {"monospace", "serif"})
     present = present || TextWidth("72px " + CssFontFamily(face, generic), sample) !=
                              TextWidth(std::string("72px ") + generic, sample);
-  known.emplace(face, present);
+  known.emplace_back(face, present);
   return present;
 }
 
