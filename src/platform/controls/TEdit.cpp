@@ -13,7 +13,9 @@ std::string UpToFirstLineBreak(const std::string& text) { return text.substr(0, 
 
 TEdit::TEdit(TForm& parent) : TControl(parent, Impl::Make(parent, native::Kind::Edit)) {
   impl().setTabStop(impl().native, true);
-  impl().inserting = UpToFirstLineBreak;
+  // A lambda, not the function's pointer: the pointer's type information
+  // would pull the runtime's catch code for pointers into the browser build.
+  impl().inserting = [](const std::string& text) { return UpToFirstLineBreak(text); };
 }
 
 std::string TEdit::Text() const { return impl().control().Text(); }
