@@ -227,21 +227,33 @@ async function control(page, role, name) {
   return found[0];
 }
 
-// The picture's description as the browser's accessibility tree gives it to
-// screen readers (chromium); puppeteer reads Firefox's tree only for the
-// role and name queries, so there it is the text aria-describedby names.
-async function description(page, browser) {
-  if (browser === "firefox") {
-    return page.evaluate(() => {
-      const canvas = document.querySelector('canvas[role="img"]');
-      const ids = (canvas.getAttribute("aria-describedby") || "").split(/\s+/).filter(Boolean);
-      return ids.map((id) => document.getElementById(id).textContent).join(" ");
-    });
-  }
+// A node of the accessibility tree as the browser gives it to screen readers
+// (chromium), with its name and description; puppeteer reads Firefox's tree
+// only for the role and name queries, so there it is null.
+async function accessible(page, browser, roles) {
+  if (browser === "firefox") return null;
   const tree = await page.accessibility.snapshot();
-  const find = (node) => ["image", "img"].includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
-  const picture = find(tree);
-  return picture ? picture.description : "no picture in the accessibility tree";
+  const find = (node) => roles.includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
+  return find(tree) || {name: `no ${roles[0]} in the accessibility tree`, description: ""};
+}
+
+// The text that the elements an aria-describedby names give, each of them
+// rendered: Chromium leaves a description unchanged while a hidden element's
+// text changes.
+async function describedBy(element) {
+  return element.evaluate((e) => (e.getAttribute("aria-describedby") || "").split(/\s+/).filter(Boolean)
+                                       .map((id) => document.getElementById(id))
+                                       .map((d) => d.closest("[hidden]") || getComputedStyle(d).display === "none" ?
+                                            "(hidden)" : d.textContent)
+                                       .join(" "));
+}
+
+// The picture's description: in chromium from the accessibility tree, in
+// Firefox from the elements that describe it.
+async function description(page, browser) {
+  const picture = await accessible(page, browser, ["image", "img"]);
+  if (picture) return picture.description;
+  return describedBy(await page.$('canvas[role="img"]'));
 }
 
 async function focusedName(page) {
@@ -301,7 +313,7 @@ async function openMessage(page) {
       label: named("aria-labelledby"),
       description: named("aria-describedby"),
       modal: dialog.matches(":modal"),
-      text: dialog.querySelector("p").textContent,
+      text: [...dialog.querySelectorAll("p")].map((p) => p.textContent).join("\n"),
       buttons: [...dialog.querySelectorAll("button")].map((b) => b.textContent),
       focused: document.activeElement === ok,
       okFrame: ok ? frame(ok) : "",
@@ -331,12 +343,19 @@ function checkPlace(shown, where) {
 // and described by its text, which stands exactly as the program gives it, no
 // icon, one focused "OK" framed as the default button, centred; the caption
 // bar shows in a screenshot; a click on "löschen" behind it does nothing; the
-// key closes it.
-async function expectMessage(page, text, key, behind) {
-  const shown = await waitFor(() => openMessage(page), (m) => m !== null);
+// key closes it. The focus reaches "OK" in steps (see ModalMessage.cpp).
+async function expectMessage(page, args, text, key, behind) {
+  const shown = await waitFor(() => openMessage(page), (m) => m !== null && m.focused);
   if (!check(shown !== null, `the message "${text}" is shown`)) return;
   const named = await page.$$('aria/Zeichnen[role="dialog"]');
   check(named.length === 1, `the message is a dialog named "Zeichnen" (${named.length} found)`);
+  const node = await accessible(page, args.browser, ["dialog", "alertdialog"]);
+  if (node) {
+    // Its description as names are computed: the blanks collapsed.
+    const spoken = text.trim().replace(/\s+/g, " ");
+    check(node.name === "Zeichnen" && node.description === spoken,
+          `in the accessibility tree the dialog "${node.name}", described as "${node.description}"`);
+  }
   check(shown.modal && shown.dialogs === 1, `one modal dialog (${shown.dialogs})`);
   check(shown.text === text && shown.description === text,
         `its text "${shown.text}", its description "${shown.description}"`);
@@ -488,6 +507,9 @@ async function scenario(page, args, url, stopServer) {
     shown = shown.concat(calls);
     await expectSurface(page, args, shown, `${kind} ${JSON.stringify(fields)} on top of what was there`);
     check((await openMessage(page)) === null, `no message after ${kind} (${keys[i] ? `key "${keys[i]}"` : "click"})`);
+    const count = `${i + 1} ${i === 0 ? "Figur" : "Figuren"}:`;
+    const now = await waitFor(() => description(page, args.browser), (d) => d.startsWith(count));
+    check(now.startsWith(count) && now.includes(kind), `after ${kind} the surface is described as "${now}"`);
   }
   const described = await waitFor(() => description(page, args.browser), (d) => d.startsWith("4 Figuren"));
   check(described.startsWith("4 Figuren") && KINDS.every((kind) => described.includes(kind)),
@@ -497,19 +519,27 @@ async function scenario(page, args, url, stopServer) {
   // Clear and undo; the second undo is refused.
   const loeschen = await (await control(page, "button", "löschen")).boundingBox();
   const behind = {x: loeschen.x + loeschen.width / 2, y: loeschen.y + loeschen.height / 2};
+  const describedAs = async (want, what) => {
+    const now = await waitFor(() => description(page, args.browser), (d) => d === want);
+    check(now === want, `${what} the surface is described as "${now}"${now === want ? "" : `, not "${want}"`}`);
+  };
+  const full = await description(page, args.browser);
   await (await control(page, "button", "löschen")).click();
   await expectSurface(page, args, [], "after löschen");
+  await describedAs("leer", "after löschen");
   await (await control(page, "button", "löschen widerrufen")).click();
   await expectSurface(page, args, shown, "after löschen widerrufen");
+  await describedAs(full, "after löschen widerrufen");
   await (await control(page, "button", "löschen widerrufen")).click();
-  await expectMessage(page, WIDERRUFEN, "Enter", behind);
+  await expectMessage(page, args, WIDERRUFEN, "Enter", behind);
   await expectSurface(page, args, shown, "after the refusal and a click behind it");
+  await describedAs(full, "after the refusal");
 
   // The input messages, closed by Escape and Enter; nothing drawn or cleared.
   await draw(page, "Kreis", ["1x", 20, 30, ""]);
-  await expectMessage(page, EINGABEFEHLER, "Escape", behind);
+  await expectMessage(page, args, EINGABEFEHLER, "Escape", behind);
   await draw(page, "Rechteck", [10, 20, 30, ""]);
-  await expectMessage(page, UNVOLLSTAENDIG, "Enter", behind);
+  await expectMessage(page, args, UNVOLLSTAENDIG, "Enter", behind);
   await expectSurface(page, args, shown, "after the messages and the clicks behind them");
   const onScreen = difference(expected(args, shown), await screenSurface(page));
   check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);

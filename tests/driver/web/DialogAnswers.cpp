@@ -15,8 +15,9 @@ namespace {
 // Watches the page for message dialogs. Each one, once it is open (its
 // handler waits for it by then), is read as a screen reader would find it:
 // the caption its label, the text its description, the buttons, the default
-// the one with the focus, an error message an alertdialog with its icon; then the controller presses the
-// answering key. A dialog the key did not close within the limit is closed
+// the one the dialog gives the focus to (its autofocus: the focus gets there
+// in steps), an error message an alertdialog with its icon; then the
+// controller presses the answering key. A dialog the key did not close within the limit is closed
 // here, marked as not closed, with what was waited for.
 // clang-format off
 EM_JS(void, StartAnswering, (int limit), {
@@ -35,8 +36,7 @@ EM_JS(void, StartAnswering, (int limit), {
       alert: dialog.getAttribute("role") === "alertdialog",
       icon: icon ? icon.dataset.icon : "",
       buttons: Array.from(dialog.querySelectorAll("button"), (b) => b.textContent),
-      defaultButton: dialog.contains(document.activeElement) && document.activeElement.tagName === "BUTTON" ?
-          document.activeElement.textContent : "",
+      defaultButton: Array.from(dialog.querySelectorAll("button[autofocus]"), (b) => b.textContent).join(),
       closed: false,
       failure: "",
       reported: false,

@@ -18,7 +18,7 @@ ImageView::ImageView(const val& canvas, const val& client, native::ControlEvents
   context_.set("imageSmoothingEnabled", false);
   description_ = CreateElement("div");
   description_.set("id", canvas_["id"].as<std::string>() + "-description");
-  description_.set("hidden", true);
+  HideVisually(description_);
   client.call<void>("append", description_);
   canvas_.call<void>("setAttribute", val("aria-describedby"), description_["id"]);
   paintHandler_ = WebEvents::Add(

@@ -39,7 +39,7 @@ class ImageView {
   native::ControlEvents& events_;
   emscripten::val canvas_;
   emscripten::val context_ = emscripten::val::undefined();
-  emscripten::val description_ = emscripten::val::undefined();  // a hidden element the canvas is described by
+  emscripten::val description_ = emscripten::val::undefined();  // the element out of sight that describes the canvas
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
   TRows pending_;                   // asked for since the last paint

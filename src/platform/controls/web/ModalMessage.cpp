@@ -22,10 +22,20 @@ namespace {
 // dialog has closed, with the page scrolled where it was and the focus back. Awaiting a promise
 // is what C++ cannot do itself; so is looking at a key. Enter presses "OK"
 // wherever the focus is: a click on the page behind takes it off the button.
+//
+// The focus walks in steps, each in a task of its own, or the browser sends
+// only the last: Orca 43 takes a focus silently when the element it last
+// read has left the page's tree since, as the page behind a modal dialog
+// does, and the dialog when it closes. So first the caption bar, which it
+// takes silently; then the dialog, read with its caption and text; then OK,
+// the dialog's autofocus. On the way back the page's main element first,
+// then the control that had the focus.
 // clang-format off
-EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL button), {
+EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button), {
   const element = Emval.toValue(dialog);
+  const bar = Emval.toValue(caption);
   const ok = Emval.toValue(button);
+  const step = () => new Promise((resolve) => setTimeout(resolve, 150));
   const view = () => window.visualViewport ||
       {offsetLeft: 0, offsetTop: 0, width: document.documentElement.clientWidth,
        height: document.documentElement.clientHeight};
@@ -46,7 +56,13 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL button), {
   element.style.left = Math.round(first.offsetLeft + 8) + "px";
   element.style.top = Math.round(first.offsetTop + 8) + "px";
   element.showModal();
-  ok.focus({preventScroll: true});
+  bar.focus({preventScroll: true});
+  (async () => {
+    await step();
+    if (element.open && document.activeElement === bar) element.focus({preventScroll: true});
+    await step();
+    if (element.open && document.activeElement === element) ok.focus({preventScroll: true});
+  })();
   place();
   const viewport = window.visualViewport || window;
   viewport.addEventListener("resize", place);
@@ -61,7 +77,20 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL button), {
   document.removeEventListener("keydown", enter, true);
   viewport.removeEventListener("resize", place);
   viewport.removeEventListener("scroll", place);
-  if (previous && previous !== document.body && previous.isConnected) previous.focus({preventScroll: true});
+  element.remove();
+  if (previous && previous !== document.body && previous.isConnected) {
+    const main = previous.closest("main");
+    if (main) {
+      main.tabIndex = -1;
+      main.focus({preventScroll: true});
+      step().then(() => {
+        if (document.activeElement === main) previous.focus({preventScroll: true});
+        main.removeAttribute("tabindex");
+      });
+    } else {
+      previous.focus({preventScroll: true});
+    }
+  }
   if (window.scrollX !== scrolled[0] || window.scrollY !== scrolled[1]) window.scrollTo(scrolled[0], scrolled[1]);
 });
 // clang-format on
@@ -103,6 +132,7 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
                            {"userSelect", "none"}});
   bar.set("id", NewElementId());
   bar.set("textContent", caption);
+  bar.set("tabIndex", -1);
   val body = Styled("div", {{"display", "flex"}, {"alignItems", "center"}, {"padding", "18px 24px 22px 14px"}});
   if (icon == MessageIcon::Error) {
     dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
@@ -137,14 +167,16 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
                              {"font", "inherit"}});
   ok.set("type", "button");
   ok.set("textContent", "OK");
+  ok.set("autofocus", true);
   ok.call<void>("addEventListener", val("click"), dialog["close"].call<val>("bind", dialog));
   buttons.call<void>("append", ok);
+  dialog.set("tabIndex", -1);
   dialog.call<void>("setAttribute", val("aria-labelledby"), bar["id"]);
   dialog.call<void>("setAttribute", val("aria-describedby"), message["id"]);
   dialog.call<void>("append", bar, body, buttons);
   (owner ? static_cast<WebForm*>(owner)->client() : val::global("document")["body"]).call<void>("append", dialog);
   WebEvents::SetMessageOpen(true);
-  ShowUntilClosed(dialog.as_handle(), ok.as_handle());
+  ShowUntilClosed(dialog.as_handle(), bar.as_handle(), ok.as_handle());
   WebEvents::SetMessageOpen(false);
   dialog.call<void>("remove");
 }

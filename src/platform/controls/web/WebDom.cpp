@@ -10,6 +10,15 @@ void SetStyle(const emscripten::val& element, const char* property, const std::s
   element["style"].set(property, value);
 }
 
+void HideVisually(const emscripten::val& element) {
+  SetStyle(element, "position", "absolute");
+  SetStyle(element, "width", "1px");
+  SetStyle(element, "height", "1px");
+  SetStyle(element, "overflow", "hidden");
+  SetStyle(element, "clipPath", "inset(50%)");
+  SetStyle(element, "whiteSpace", "nowrap");
+}
+
 std::string Pixels(int pixels) { return std::to_string(pixels) + "px"; }
 
 std::string CssFontFamily(const std::string& face, const char* generic) {
