@@ -249,11 +249,14 @@ async function describedBy(element) {
 }
 
 // The picture's description: in chromium from the accessibility tree, in
-// Firefox from the elements that describe it.
+// Firefox from the elements that describe it; in both those elements must be
+// rendered (puppeteer has chromium compute its tree afresh, which Orca's
+// AT-SPI tree is not).
 async function description(page, browser) {
+  const describing = await describedBy(await page.$('canvas[role="img"]'));
+  if (describing.includes("(hidden)")) return describing;
   const picture = await accessible(page, browser, ["image", "img"]);
-  if (picture) return picture.description;
-  return describedBy(await page.$('canvas[role="img"]'));
+  return picture ? picture.description : describing;
 }
 
 async function focusedName(page) {

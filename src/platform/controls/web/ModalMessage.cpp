@@ -35,7 +35,7 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button
   const element = Emval.toValue(dialog);
   const bar = Emval.toValue(caption);
   const ok = Emval.toValue(button);
-  const step = () => new Promise((resolve) => setTimeout(resolve, 150));
+  const step = () => new Promise((resolve) => setTimeout(resolve, 250));
   const view = () => window.visualViewport ||
       {offsetLeft: 0, offsetTop: 0, width: document.documentElement.clientWidth,
        height: document.documentElement.clientHeight};
