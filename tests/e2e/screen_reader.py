@@ -153,7 +153,7 @@ class Orca:
             n = max(len(wanted), len(said))
             pad = lambda utterances: utterances + [None] * (n - len(utterances))
             shown = [f"{w!r} or nothing" if isinstance(w, Maybe) else repr(w) for w in wanted]
-            rows = [f"  {i + 1:2}  {w:45} {s!r}" for i, (w, s) in enumerate(zip(pad(shown), pad(said)))]
+            rows = [f"  {i + 1:2}  {w or '':45} {s!r}" for i, (w, s) in enumerate(zip(pad(shown), pad(said)))]
             raise Failure(f"after {what} and {seconds(scaled(QUIET))} of silence Orca said something else:\n"
                           f"      {'wanted':45} said\n" + "\n".join(rows))
 
