@@ -101,8 +101,10 @@ def heard_message(said, text):
 
 
 def back_to(control):
-    # The page's main element has the focus on the way back (see ModalMessage.cpp).
-    return ["main content."] + button(control)
+    # May be silent: the focus goes straight back to the control, and Orca 43
+    # takes it silently in both engines, the closed dialog having left the
+    # tree (see ModalMessage.cpp). The focus itself is read through AT-SPI.
+    return [Maybe(u) for u in button(control)]
 
 
 class Speech(Orca):
@@ -211,6 +213,12 @@ class Browser:
         walk(root, 0)
         return found
 
+    def focused_button(self):
+        document = self.document()
+        focused = self.find(document, lambda n: n.getRoleName() == "push button"
+                            and n.getState().contains(self.pyatspi.STATE_FOCUSED)) if document else []
+        return focused[0].name if len(focused) == 1 else None
+
     def surface(self):
         document = wait_for("the page in the accessibility tree", self.document)
         images = self.find(document, lambda n: n.getRoleName() == "image")
@@ -239,6 +247,10 @@ def scenario(s, args):
     orca.heard = len(orca.utterances())
     key = lambda *keys: lambda: s.key(*keys)
 
+    def close_message(control):
+        orca.says("closing the message with Return", back_to(control), key("Return"))
+        wait_for(f"the focus back on {control!r}", lambda: browser.focused_button() == control)
+
     def described(description):
         def read():
             node = browser.surface()
@@ -261,7 +273,7 @@ def scenario(s, args):
 
     # The start texts are no numbers.
     orca.says_message("zeichnen with the start texts", EINGABEFEHLER, key("space"))
-    orca.says("closing the message with Return", back_to("zeichnen"), key("Return"))
+    close_message("zeichnen")
 
     # Once round the page with Tab, typing the numbers into the fields; back
     # to "zeichnen" with Shift+Tab, each control with its new text.
@@ -287,13 +299,20 @@ def scenario(s, args):
     orca.says("löschen widerrufen", [], key("space"))
     described(kreis)
     orca.says_message("löschen widerrufen again", WIDERRUFEN, key("space"))
-    orca.says("closing the message with Return", back_to("löschen widerrufen"), key("Return"))
+    close_message("löschen widerrufen")
     described(kreis)
     print(f"Orca was told of a new description {orca.told_description_changed() - told} times in the three commands")
 
     # A rectangle without a height.
-    for name, text in (("x:", "10"), ("y", "20"), ("Breite", "30"), ("Höhe", "")):
-        orca.says(f"Tab to {name!r}", field(name, text, first=name == "x:"), key("Tab"))
+    # After the focus came back silently, Orca may read the first field's
+    # selection alone (Firefox), or only later say the field: either may be
+    # left out here; the tour above has read it whole.
+    orca.says("Tab to 'x:'", [Maybe("10"), Maybe("selected")] + [Maybe(u) for u in field("x:", "10", first=True)],
+              key("Tab"))
+    # Focus mode is announced on the next field then.
+    orca.says("Tab to 'y'", ["y entry 20 selected.", Maybe("Focus mode"), Maybe("Text unselected.")], key("Tab"))
+    for name, text in (("Breite", "30"), ("Höhe", "")):
+        orca.says(f"Tab to {name!r}", field(name, text), key("Tab"))
     orca.says("Tab to the kinds", kinds(args.browser, "Kreis", True), key("Tab"))
     # In browse mode Down moves Orca's caret to the next item, and the focus
     # with it; Space checks the item that has the focus.
@@ -302,7 +321,7 @@ def scenario(s, args):
     # Orca's caret moved within the group: it says that the group is left.
     back_from_kinds(orca, key, "leaving panel.")
     orca.says_message("zeichnen with no height", UNVOLLSTAENDIG, key("space"))
-    orca.says("closing the message with Return", back_to("zeichnen"), key("Return"))
+    close_message("zeichnen")
     described(kreis)
 
 

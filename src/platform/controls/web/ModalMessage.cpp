@@ -28,8 +28,8 @@ namespace {
 // read has left the page's tree since, as the page behind a modal dialog
 // does, and the dialog when it closes. So first the caption bar, which it
 // takes silently; then the dialog, read with its caption and text; then OK,
-// the dialog's autofocus. On the way back the page's main element first,
-// then the control that had the focus.
+// the dialog's autofocus. On the way back the focus goes straight to the
+// control that had it, as on the desktop: a key pressed at once goes there.
 // clang-format off
 EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button), {
   const element = Emval.toValue(dialog);
@@ -78,19 +78,7 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button
   viewport.removeEventListener("resize", place);
   viewport.removeEventListener("scroll", place);
   element.remove();
-  if (previous && previous !== document.body && previous.isConnected) {
-    const main = previous.closest("main");
-    if (main) {
-      main.tabIndex = -1;
-      main.focus({preventScroll: true});
-      step().then(() => {
-        if (document.activeElement === main) previous.focus({preventScroll: true});
-        main.removeAttribute("tabindex");
-      });
-    } else {
-      previous.focus({preventScroll: true});
-    }
-  }
+  if (previous && previous !== document.body && previous.isConnected) previous.focus({preventScroll: true});
   if (window.scrollX !== scrolled[0] || window.scrollY !== scrolled[1]) window.scrollTo(scrolled[0], scrolled[1]);
 });
 // clang-format on
