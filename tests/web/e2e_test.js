@@ -12,54 +12,18 @@
 //                         [--screenshot PNG]
 "use strict";
 
-const childProcess = require("child_process");
-const zlib = require("zlib");
-
 const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
+const {rechteck, FIELDS, FIGURES, sleep, waitFor, replayed, pngPixels, control, draw} = require("./program_page");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
 const WIDERRUFEN = "Widerrufen ist nicht mehr möglich!";
-const FIELDS = ["x:", "y", "Breite", "Höhe"];
 const KINDS = ["Kreis", "Rechteck", "Quadrat", "Dreieck"];
 
-// The canvas calls of each figure, as the desktop scenarios give them to raster-replay.
-const truncHalf = (v) => Math.trunc(v / 2);
-const kreis = (x, y, b) => [["E", x, y, x + b, y + b]];
-const rechteck = (x, y, b, h) => [["M", x, y], ["L", x + b, y], ["L", x + b, y + h], ["L", x, y + h], ["L", x, y]];
-const quadrat = (x, y, b) => rechteck(x, y, b, b);
-const dreieck = (x, y, b, h) => [["M", x + b, y + h], ["L", x, y + h], ["L", truncHalf(2 * x + b), y],
-                                 ["L", x + b, y + h]];
-const FIGURES = [
-  ["Kreis", [40, 30, 120, ""], kreis(40, 30, 120)],
-  ["Rechteck", [200, 50, 150, 80], rechteck(200, 50, 150, 80)],
-  ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
-  ["Dreieck", [100, 200, 201, 150], dreieck(100, 200, 201, 150)],
-];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Waits until what() gives a value that good() accepts, at most ms (scaled); gives the last value.
-async function waitFor(what, good, ms = 5000) {
-  const deadline = Date.now() + scaled(ms);
-  for (;;) {
-    const value = await what();
-    if (good(value) || Date.now() > deadline) return value;
-    await sleep(50);
-  }
-}
-
-// What raster-replay draws for the calls on the surface at the scale: a
-// string of "1" (black) and "0" (white), row by row.
+// What raster-replay draws for the calls on the surface at the scale.
 function expected(args, calls) {
   const scale = Number(args.scale);
-  const lines = [`S ${600 * scale} ${400 * scale}`, ...calls.map((call) => call.join(" ")), "P"];
-  const [program, ...rest] = args.replay.split(" ");
-  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8"});
-  const picture = /#BEGIN\n([\s\S]*?)#END/.exec(out.replace(/\r\n/g, "\n"));
-  if (!picture) throw new Error("raster-replay printed no picture");
-  const tokens = picture[1].split(/\s+/).filter(Boolean);
-  return {width: Number(tokens[1]), height: Number(tokens[2]), bits: tokens.slice(3).join("")};
+  return replayed(args.replay, 600 * scale, 400 * scale, calls);
 }
 
 // The canvas's backing store as the same string; any pixel neither opaque
@@ -78,56 +42,12 @@ async function surface(page) {
   });
 }
 
-// A PNG's pixels, each as 0xRRGGBB: 8-bit RGB or RGBA, not interlaced,
-// which is what the browsers' screenshots are.
-function pngPixels(png) {
-  if (png.readUInt32BE(0) !== 0x89504e47) throw new Error("the screenshot is no PNG");
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  for (let at = 8; at < png.length;) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString("latin1", at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error("unexpected PNG format");
-      channels = body[9] === 6 ? 4 : 3;
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    for (let i = 0; i < stride; ++i) {
-      const value = raw[y * (stride + 1) + 1 + i];
-      const a = i >= channels ? rows[y * stride + i - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
-      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
-                    : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
-      rows[y * stride + i] = (value + predicted) & 0xff;
-    }
-  }
-  const pixels = new Array(width * height);
-  for (let i = 0; i < width * height; ++i) {
-    pixels[i] = (rows[i * channels] << 16) | (rows[i * channels + 1] << 8) | rows[i * channels + 2];
-  }
-  return {width, height, pixels};
-}
-
-// A PNG's pixels as the surface's string.
+// A screenshot's pixels as the same string.
 function pngBits(png) {
   const {width, height, pixels} = pngPixels(png);
-  return {width, height, bits: pixels.map((rgb) => (rgb === 0 ? "1" : rgb === 0xffffff ? "0" : "?")).join("")};
+  const bits = new Array(width * height);
+  for (let i = 0; i < width * height; ++i) bits[i] = pixels[i] === 0 ? "1" : pixels[i] === 0xffffff ? "0" : "?";
+  return {width, height, bits: bits.join("")};
 }
 
 // The surface as the browser shows it: a screenshot of the canvas's place.
@@ -161,6 +81,54 @@ async function expectSurface(page, args, calls, what) {
   check(wrong === "", `${what}: the canvas is raster-replay's picture${wrong ? ": " + wrong : ""}`);
 }
 
+// The backing store at the device-pixel ratio, the bitmap made at the
+// scale: raster-replay's picture magnified or reduced by a factor of 2, as
+// grey levels; and the canvas's own, any pixel not a grey -1.
+function shownAt(args, calls, ratio) {
+  const want = expected(args, calls);
+  const factor = ratio / Number(args.scale);
+  const width = want.width * factor;
+  const height = want.height * factor;
+  const greys = new Array(width * height);
+  const white = (x, y) => (want.bits[y * want.width + x] === "0" ? 255 : 0);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      greys[y * width + x] = factor > 1 ? white(Math.floor(x / factor), Math.floor(y / factor))
+          : Math.round((white(2 * x, 2 * y) + white(2 * x + 1, 2 * y) + white(2 * x, 2 * y + 1) +
+                        white(2 * x + 1, 2 * y + 1)) / 4);
+    }
+  }
+  return {width, height, greys};
+}
+
+async function shownGreys(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('canvas[role="img"]');
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const greys = new Array(data.length / 4);
+    for (let i = 0; i < data.length; i += 4)
+      greys[i / 4] = data[i + 3] === 255 && data[i] === data[i + 1] && data[i] === data[i + 2] ? data[i] : -1;
+    return {width: canvas.width, height: canvas.height, greys};
+  });
+}
+
+function greyDifference(want, got) {
+  if (want.width !== got.width || want.height !== got.height)
+    return `the backing store is ${got.width} x ${got.height}, should be ${want.width} x ${want.height}`;
+  const wrong = want.greys.findIndex((grey, i) => got.greys[i] !== grey);
+  if (wrong < 0) return "";
+  const count = want.greys.filter((grey, i) => got.greys[i] !== grey).length;
+  return `${count} pixels differ, the first at (${wrong % want.width}, ${Math.floor(wrong / want.width)}): ` +
+         `${got.greys[wrong]}, not ${want.greys[wrong]}`;
+}
+
+async function expectShown(page, args, calls, ratio, what) {
+  const want = shownAt(args, calls, ratio);
+  const got = await waitFor(() => shownGreys(page), (s) => greyDifference(want, s) === "");
+  const wrong = greyDifference(want, got);
+  check(wrong === "", `${what}: the backing store shows raster-replay's picture${wrong ? ": " + wrong : ""}`);
+}
+
 // Where every control and the surface are in CSS pixels, and the surface's backing store's size.
 async function places(page) {
   return page.evaluate(() => {
@@ -181,8 +149,14 @@ async function setPixelRatio(page, args, ratio) {
   if (args.browser === "chromium") {
     // The session stays: detached, it would take its override along.
     page.metricsSession = page.metricsSession || await page.createCDPSession();
-    await page.metricsSession.send("Emulation.setDeviceMetricsOverride",
-                                   {width: 800, height: 500, deviceScaleFactor: ratio, mobile: false});
+    // The protocol's ratio alone tells the page nothing (no change of the
+    // resolution, no resize) as a real move to another screen or a zoom
+    // does; a viewport a pixel wider for a moment resizes the window.
+    for (const width of [801, 800]) {
+      await page.metricsSession.send("Emulation.setDeviceMetricsOverride",
+                                     {width, height: 500, deviceScaleFactor: ratio, mobile: false});
+      await waitFor(() => page.evaluate(() => window.innerWidth), (w) => w === width);
+    }
   } else {
     await page.setViewport({width: 800, height: 500, deviceScaleFactor: ratio});
   }
@@ -191,40 +165,37 @@ async function setPixelRatio(page, args, ratio) {
 }
 
 // As on the desktop, the bitmap keeps its pixels at another density and the
-// controls their places; here the CSS pixels stay, the canvas shows its
-// backing store pixelated in the same 600 x 400 CSS pixels, a figure goes on
-// the same bitmap (one beyond 600 x 400, which only a bitmap of twice the
-// size shows), and clear and undo work on the whole bitmap. Gives what is
-// shown then.
+// controls their places; here the CSS pixels stay, and the canvas's backing
+// store takes the screen's pixels for them: twice the bitmap's size, each
+// bitmap pixel a 2 x 2 block, or half of it, each pixel the mean of a 2 x 2
+// block. A figure goes on the same bitmap (one beyond 600 x 400, which only
+// a bitmap of twice the size holds), and clear and undo work on the whole
+// bitmap. Gives what is shown then.
 async function densityChange(page, args, before) {
   const scale = Number(args.scale);
   const other = scale === 1 ? 2 : 1;
   const where = await places(page);
   await setPixelRatio(page, args, other);
   const after = await places(page);
-  const moved = where.filter((place, i) => after[i] !== place);
+  // The backing store is the screen's pixels (expectShown).
+  const moved = where.filter((place, i) => after[i] !== place && !place.startsWith("backing store"));
   check(after.length === where.length && moved.length === 0,
         `at ratio ${other} the controls and the surface keep their places${moved.length ? ": " + moved : ""}`);
-  await expectSurface(page, args, before, `at ratio ${other}, the picture as it was`);
+  await expectShown(page, args, before, other, `at ratio ${other}, the picture as it was`);
   await draw(page, "Rechteck", [610, 410, 150, 100]);
   const shown = before.concat(rechteck(610, 410, 150, 100));
-  await expectSurface(page, args, shown, `at ratio ${other}, a rectangle at (610, 410) on top`);
+  await expectShown(page, args, shown, other, `at ratio ${other}, a rectangle at (610, 410) on top`);
   const rendering = await page.evaluate(() => getComputedStyle(document.querySelector('canvas[role="img"]')).imageRendering);
   check(rendering === "pixelated", `the surface is shown ${rendering}`);
   await (await control(page, "button", "löschen")).click();
-  await expectSurface(page, args, [], `at ratio ${other}, after löschen`);
+  await expectShown(page, args, [], other, `at ratio ${other}, after löschen`);
   await (await control(page, "button", "löschen widerrufen")).click();
-  await expectSurface(page, args, shown, `at ratio ${other}, after löschen widerrufen`);
+  await expectShown(page, args, shown, other, `at ratio ${other}, after löschen widerrufen`);
   await setPixelRatio(page, args, scale);
-  check(JSON.stringify(await places(page)) === JSON.stringify(where), `back at ratio ${scale}, the same places`);
+  // The backing store follows once the page has heard of the change.
+  const back = await waitFor(() => places(page), (now) => JSON.stringify(now) === JSON.stringify(where));
+  check(JSON.stringify(back) === JSON.stringify(where), `back at ratio ${scale}, the same places`);
   return shown;
-}
-
-// A control by its accessible role and name, as a screen reader finds it.
-async function control(page, role, name) {
-  const found = await page.$$(`aria/${name}[role="${role}"]`);
-  if (found.length !== 1) throw new Error(`${found.length} controls of role ${role} named "${name}"`);
-  return found[0];
 }
 
 // A node of the accessibility tree as the browser gives it to screen readers
@@ -265,32 +236,6 @@ async function focusedName(page) {
     const name = e.labels && e.labels.length > 0 ? e.labels[0].textContent : e.textContent;
     return `${e.type || e.tagName.toLowerCase()} ${name.trim()}`;
   });
-}
-
-async function typeInto(page, name, text) {
-  const field = await control(page, "textbox", name);
-  await field.click();
-  await page.keyboard.down("Control");
-  await page.keyboard.press("KeyA");
-  await page.keyboard.up("Control");
-  await page.keyboard.press("Backspace");
-  if (text !== "") await page.keyboard.type(String(text), {delay: 5});
-  const value = await field.evaluate((e) => e.value);
-  if (value !== String(text)) throw new Error(`"${name}" reads "${value}" after typing "${text}"`);
-}
-
-// Fills the fields, picks the kind and presses "zeichnen": a click, or with
-// the focus on it the key.
-async function draw(page, kind, fields, key = null) {
-  for (let i = 0; i < FIELDS.length; ++i) await typeInto(page, FIELDS[i], fields[i]);
-  await (await control(page, "radio", kind)).click();
-  const button = await control(page, "button", "zeichnen");
-  if (key) {
-    await button.focus();
-    await page.keyboard.press(key);
-  } else {
-    await button.click();
-  }
 }
 
 async function openMessage(page) {

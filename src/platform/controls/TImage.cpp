@@ -19,10 +19,16 @@ TCanvas& TImage::Canvas() {
   return bitmap_->Canvas();
 }
 
-double TImage::bitmapRatio() const { return std::min(impl().control().PixelRatio(), kMaxPixelRatio); }
+double TImage::bitmapRatio() const {
+  return std::clamp(impl().control().PixelRatio(), kMinPixelRatio, kMaxPixelRatio);
+}
 
-// Once made, the bitmap keeps its pixels when the screen's density changes
-// (another monitor, the browser's zoom): the control still shows them 1:1.
+// Once made, the bitmap keeps its pixels when the screen's density changes.
+// A desktop's control still shows them 1:1, as after a move to another
+// monitor. A page's zoom and pinch-zoom are the user magnifying the page:
+// there the control shows the bitmap at the screen's pixels for its place,
+// each shown pixel the mean of the bitmap's part it covers
+// (internal/ShownBitmap.h), so that no line is lost at any zoom.
 int TImage::Width() const { return bitmap_ ? bitmap_->Width() : DevicePixels(impl().bounds.width, bitmapRatio()); }
 
 int TImage::Height() const { return bitmap_ ? bitmap_->Height() : DevicePixels(impl().bounds.height, bitmapRatio()); }

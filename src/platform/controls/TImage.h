@@ -10,7 +10,8 @@
 #include "TRows.h"
 
 // Shows a bitmap unscaled at its top-left corner. The bitmap is made, white,
-// at the control's size in device pixels when the canvas is first used;
+// at the control's size in device pixels when the canvas is first used, at
+// least its size in layout pixels;
 // every drawing operation schedules a repaint of the rows it drew in, so
 // what is drawn shows at the next paint and stays across covering,
 // minimising and restoring.
@@ -36,6 +37,9 @@ class TImage : public TControl {
   // takes 4800 x 3200 pixels, 61 MB; at a scale factor of 100 it would take
   // 9.6 GB.
   static constexpr double kMaxPixelRatio = 8;
+  // And at least one: a page opened zoomed out gets the bitmap it has at
+  // 100 %, so that no figure falls outside it.
+  static constexpr double kMinPixelRatio = 1;
   // The size the bitmap has, or until it is made the control's size in
   // device pixels, the ratio bounded as above, which it will get.
   int Width() const;
@@ -48,7 +52,7 @@ class TImage : public TControl {
   void SetDescriptionProvider(std::function<std::string()> provider);
 
  private:
-  // The screen's device-pixel ratio, at most kMaxPixelRatio.
+  // The screen's device-pixel ratio, kMinPixelRatio to kMaxPixelRatio.
   double bitmapRatio() const;
   // Hands the bitmap, just made, to the native control that shows it.
   void showBitmap();

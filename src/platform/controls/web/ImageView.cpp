@@ -1,9 +1,12 @@
 #include "ImageView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstddef>
 #include <utility>
 
+#include "ShownBitmap.h"
 #include "TBitmap.h"
 #include "WebDom.h"
 #include "WebEvents.h"
@@ -34,17 +37,49 @@ ImageView::ImageView(const val& canvas, const val& client, native::ControlEvents
         for (const std::function<void()>& step : steps) step();
       },
       WebEvents::Source::Program);
+  // A zoom resizes the window in layout pixels, pinch-zoom the visual
+  // viewport; another screen's density comes as a change of the resolution.
+  fitHandler_ = WebEvents::Add([this] { fit(); }, WebEvents::Source::Program);
+  WebEvents::Listen(val::global("window"), "resize", fitHandler_);
+  if (const val visual = val::global("window")["visualViewport"]; !visual.isUndefined() && !visual.isNull())
+    WebEvents::Listen(visual, "resize", fitHandler_);
+  fit();
 }
 
 ImageView::~ImageView() {
   WebEvents::Remove(paintHandler_);
   WebEvents::Remove(laterHandler_);
+  WebEvents::Remove(fitHandler_);
   description_.call<void>("remove");
 }
 
 void ImageView::setSize(int width, int height) {
   SetStyle(canvas_, "width", Pixels(width));
   SetStyle(canvas_, "height", Pixels(height));
+  layoutWidth_ = width;
+  layoutHeight_ = height;
+  fit();
+}
+
+void ImageView::fit() {
+  const val window = val::global("window");
+  const double density = window["devicePixelRatio"].as<double>();
+  if (density != density_) {
+    // A query of the ratio as it is now, which changes once it is another.
+    density_ = density;
+    const std::string query = "(resolution: " + std::to_string(density) + "dppx)";
+    WebEvents::ListenOnce(window.call<val>("matchMedia", val(query)), "change", fitHandler_);
+  }
+  if (!bitmap_) return;
+  const val visual = window["visualViewport"];
+  const double ratio = density * (visual.isUndefined() || visual.isNull() ? 1.0 : visual["scale"].as<double>());
+  const int width = std::max(1, static_cast<int>(std::lround(layoutWidth_ * ratio)));
+  const int height = std::max(1, static_cast<int>(std::lround(layoutHeight_ * ratio)));
+  if (canvas_["width"].as<int>() == width && canvas_["height"].as<int>() == height) return;
+  // A new backing store is blank: every row goes anew.
+  canvas_.set("width", width);
+  canvas_.set("height", height);
+  invalidateRows({0, bitmap_->Height()});
 }
 
 void ImageView::setName(const std::string& name) { canvas_.call<void>("setAttribute", val("aria-label"), name); }
@@ -57,10 +92,9 @@ std::string ImageView::name() const {
 void ImageView::setBitmap(const TBitmap* bitmap) {
   bitmap_ = bitmap;
   if (!bitmap_) return;
-  // A new backing store is blank: every row goes anew.
-  canvas_.set("width", bitmap_->Width());
-  canvas_.set("height", bitmap_->Height());
-  invalidateRows({0, bitmap_->Height()});
+  // A bitmap's rows go anew also where the backing store keeps its size.
+  canvas_.set("width", 0);
+  fit();
 }
 
 void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
@@ -80,21 +114,33 @@ void ImageView::later(std::function<void()> step) {
   later_.push_back(std::move(step));
 }
 
-// The bitmap's pixels are 0x00RRGGBB; the canvas takes RGBA bytes, opaque.
 void ImageView::paint() {
   const TRows rows = pending_;
   pending_ = {};
   events_.Painted();
   if (!bitmap_) return;
-  const int width = bitmap_->Width();
-  const int top = std::max(rows.Top, 0);
-  const int bottom = std::min(rows.Bottom, bitmap_->Height());
+  const int width = canvas_["width"].as<int>();
+  const int height = canvas_["height"].as<int>();
+  if (width == bitmap_->Width() && height == bitmap_->Height()) {
+    const int top = std::max(rows.Top, 0);
+    const int bottom = std::min(rows.Bottom, height);
+    if (top < bottom) put(bitmap_->ScanLine(top), width, top, bottom);  // the rows follow one another
+    return;
+  }
+  const TRows shown = shown_bitmap::Rows(rows, bitmap_->Height(), height);
+  if (shown.Empty()) return;
+  scaled_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(shown.Bottom - shown.Top));
+  shown_bitmap::Scale(*bitmap_, width, height, shown.Top, shown.Bottom, scaled_.data());
+  put(scaled_.data(), width, shown.Top, shown.Bottom);
+}
+
+// The canvas takes RGBA bytes, opaque.
+void ImageView::put(const std::uint32_t* pixels, int width, int top, int bottom) {
   if (width <= 0 || top >= bottom) return;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top);
   rgba_.resize(count * 4);
-  const std::uint32_t* source = bitmap_->ScanLine(top);  // the rows follow one another
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t pixel = source[k];
+    const std::uint32_t pixel = pixels[k];
     std::uint8_t* rgba = rgba_.data() + k * 4;
     rgba[0] = static_cast<std::uint8_t>(pixel >> 16);
     rgba[1] = static_cast<std::uint8_t>(pixel >> 8);
@@ -103,8 +149,8 @@ void ImageView::paint() {
   }
   // Straight from the module's memory, no copy on the way.
   const val view(emscripten::typed_memory_view(rgba_.size(), rgba_.data()));
-  const val pixels = val::global("Uint8ClampedArray").new_(view["buffer"], view["byteOffset"], view["length"]);
-  const val image = val::global("ImageData").new_(pixels, width, bottom - top);
+  const val data = val::global("Uint8ClampedArray").new_(view["buffer"], view["byteOffset"], view["length"]);
+  const val image = val::global("ImageData").new_(data, width, bottom - top);
   context_.call<void>("putImageData", image, 0, top);
 }
 

@@ -12,9 +12,11 @@
 
 class TBitmap;
 
-// The image control's canvas: the bitmap 1:1 in device pixels (its backing
-// store is the bitmap's size, its CSS size the layout's), a picture for
-// screen readers, named and described.
+// The image control's canvas: its CSS size the layout's, its backing store
+// the screen's pixels for that place (the page's zoom and pinch-zoom
+// included), which show the bitmap 1:1 at the ratio it was made at and as
+// ShownBitmap.h has it at any other; a picture for screen readers, named
+// and described.
 class ImageView {
  public:
   ImageView(const emscripten::val& canvas, const emscripten::val& client, native::ControlEvents& events);
@@ -35,6 +37,11 @@ class ImageView {
 
  private:
   void paint();
+  // The backing store to the screen's pixels for the canvas, anew when the
+  // page's zoom, the screen's density or the pinch-zoom changed.
+  void fit();
+  // Sends pixels 0x00RRGGBB, rows from the top one, to the backing store.
+  void put(const std::uint32_t* pixels, int width, int top, int bottom);
 
   native::ControlEvents& events_;
   emscripten::val canvas_;
@@ -43,9 +50,14 @@ class ImageView {
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
   TRows pending_;                   // asked for since the last paint
-  std::vector<std::uint8_t> rgba_;  // those rows on their way to the canvas
+  std::vector<std::uint32_t> scaled_;  // those rows scaled, where the backing store is not the bitmap's size
+  std::vector<std::uint8_t> rgba_;     // those rows on their way to the canvas
+  int layoutWidth_ = 0;
+  int layoutHeight_ = 0;
+  double density_ = 0;  // the device-pixel ratio whose change is awaited
   std::vector<std::function<void()>> later_;
   int paintHandler_ = 0;
   int laterHandler_ = 0;
+  int fitHandler_ = 0;
   bool paintPending_ = false;
 };

@@ -78,6 +78,12 @@ void WebEvents::ListenForKey(const emscripten::val& target, const char* key, int
   ListenForKeyDown(target.as_handle(), key, id);
 }
 
+void WebEvents::ListenOnce(const emscripten::val& target, const char* type, int id) {
+  emscripten::val once = emscripten::val::object();
+  once.set("once", true);
+  target.call<void>("addEventListener", emscripten::val(type), Callback(id), once);
+}
+
 void WebEvents::Soon(int id) { emscripten::val::global("queueMicrotask")(Callback(id)); }
 
 void WebEvents::SetMessageOpen(bool open) { messageOpen = open; }

@@ -20,6 +20,8 @@ class WebEvents {
   // Calls the handler on each press of the key (its DOM name) at the target,
   // instead of the page's own answer to it.
   static void ListenForKey(const emscripten::val& target, const char* key, int id);
+  // Calls it on the next such event only.
+  static void ListenOnce(const emscripten::val& target, const char* type, int id);
   // Calls the handler once the running JavaScript is done (a microtask).
   static void Soon(int id);
   // While a message is open the page takes no input; should an event still
