@@ -42,7 +42,9 @@ async function waitFor(what, good, ms = 5000) {
 function replayed(replay, width, height, calls) {
   const lines = [`S ${width} ${height}`, ...calls.map((call) => call.join(" ")), "P"];
   const [program, ...rest] = replay.split(" ");
-  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8"});
+  // A picture of 1800 x 1200 is 4 MB of text.
+  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8",
+                                                        maxBuffer: 64 * 1024 * 1024});
   const picture = /#BEGIN\n([\s\S]*?)#END/.exec(out.replace(/\r\n/g, "\n"));
   if (!picture) throw new Error("raster-replay printed no picture");
   const tokens = picture[1].split(/\s+/).filter(Boolean);

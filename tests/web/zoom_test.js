@@ -5,7 +5,7 @@
 // straight line with the same ink wherever it lies (a line shown once one,
 // once two pixels wide, or not at all, fails), at 200 % each bitmap pixel a
 // 2 x 2 block. Opened at 50 %, the bitmap is as at 100 %: every figure of
-// the e2e scenario on it.
+// the e2e scenario on it. In chromium also a phone's pinch-zoom.
 //
 // A zoom is emulated as the browsers make one: the device-pixel ratio the
 // zoom, the viewport in CSS pixels the window's divided by it (chromium
@@ -211,6 +211,30 @@ async function openedZoomedOut(page, session, url, replay) {
         `opened at 50 %, the bitmap is ${got.width} x ${got.height} with every figure of the e2e scenario`);
 }
 
+// A phone (chromium's mobile emulation, 390 x 844 at ratio 3), the page
+// pinch-zoomed out to show the whole picture and in, through the protocol's
+// page scale (its synthesized pinch gesture leaves the scale as it is).
+const PINCHES = [0.5, 0.75, 1.5];
+async function pinchZoom(page, session, url, replay) {
+  await session.send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
+  await session.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
+  await page.reload({waitUntil: "load", timeout: scaled(30000)});
+  await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
+  for (const [kind, fields] of SCENE) await draw(page, kind, fields);
+  // At ratio 3 the bitmap is 1800 x 1200, the figures in its pixels.
+  const bitmap = replayed(replay, 1800, 1200, SCENE.flatMap(([, , calls]) => calls));
+  for (const scale of PINCHES) {
+    await session.send("Emulation.setPageScaleFactor", {pageScaleFactor: scale});
+    const now = await waitFor(() => page.evaluate(() => window.visualViewport.scale), (s) => Math.abs(s - scale) < 1e-3);
+    check(Math.abs(now - scale) < 1e-3, `pinch-zoom to ${scale} on a phone: the page's scale is ${now}`);
+    const seen = await shown(page, session, bitmap, BOXES);
+    check(seen.fitted, `pinch-zoom to ${scale} on a phone: the backing store ${seen.place.storeWidth} x ` +
+                       `${seen.place.storeHeight} is the canvas's screen pixels`);
+    check(seen.lost === "", `pinch-zoom to ${scale} on a phone: every line on the screen reaches it` +
+                            `${seen.lost ? ": " + seen.lost : ""}`);
+  }
+}
+
 async function main() {
   const args = options(["browser", "site", "server", "modules", "replay", "workdir"]);
   await inBrowser(args, async (page, url) => {
@@ -224,6 +248,7 @@ async function main() {
     check(atStart.lost === "" && Math.abs(atStart.ratio - 1) < 1e-6, `100 %: every line on the screen${atStart.lost ? ": " + atStart.lost : ""}`);
     await zoomWhileOpen(page, session, url, bitmap);
     await openedZoomedOut(page, session, url, args.replay);
+    if (session) await pinchZoom(page, session, url, args.replay);
   });
 }
 
