@@ -212,9 +212,10 @@ async function openedZoomedOut(page, session, url, replay) {
 }
 
 // A phone (chromium's mobile emulation, 390 x 844 at ratio 3), the page
-// pinch-zoomed out to show the whole picture and in, through the protocol's
-// page scale (its synthesized pinch gesture leaves the scale as it is).
-const PINCHES = [0.5, 0.75, 1.5];
+// pinch-zoomed out (no further than the page's width allows, about 0.5) and
+// in, through the protocol's page scale (its synthesized pinch gesture
+// leaves the scale as it is).
+const PINCHES = [0.6, 0.75, 1.5];
 async function pinchZoom(page, session, url, replay) {
   await session.send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
   await session.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
