@@ -19,9 +19,7 @@ TCanvas& TImage::Canvas() {
   return bitmap_->Canvas();
 }
 
-double TImage::bitmapRatio() const {
-  return std::clamp(impl().control().PixelRatio(), kMinPixelRatio, kMaxPixelRatio);
-}
+double TImage::bitmapRatio() const { return std::clamp(impl().control().PixelRatio(), kMinPixelRatio, kMaxPixelRatio); }
 
 // Once made, the bitmap keeps its pixels when the screen's density changes.
 // A desktop's control still shows them 1:1, as after a move to another

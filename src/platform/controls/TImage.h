@@ -9,7 +9,8 @@
 #include "TControl.h"
 #include "TRows.h"
 
-// Shows a bitmap unscaled at its top-left corner. The bitmap is made, white,
+// Shows a bitmap unscaled at its top-left corner; in the browser zoomed with
+// the page (the rule is at Width in TImage.cpp). The bitmap is made, white,
 // at the control's size in device pixels when the canvas is first used, at
 // least its size in layout pixels;
 // every drawing operation schedules a repaint of the rows it drew in, so

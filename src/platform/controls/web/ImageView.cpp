@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "ShownBitmap.h"

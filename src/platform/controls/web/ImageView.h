@@ -49,7 +49,7 @@ class ImageView {
   emscripten::val description_ = emscripten::val::undefined();  // the element out of sight that describes the canvas
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
-  TRows pending_;                   // asked for since the last paint
+  TRows pending_;                      // asked for since the last paint
   std::vector<std::uint32_t> scaled_;  // those rows scaled, where the backing store is not the bitmap's size
   std::vector<std::uint8_t> rgba_;     // those rows on their way to the canvas
   int layoutWidth_ = 0;
