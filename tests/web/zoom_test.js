@@ -21,13 +21,13 @@ const {kreis, rechteck, quadrat, dreieck, FIGURES, waitFor, replayed, pngPixels,
 
 // Apart from one another, so that each line's ink is its own; the first
 // rectangle at odd places (gone at 50 % without smoothing), the second as
-// at 80 % in chromium without.
-const BOXES = [[201, 51, 150, 80], [40, 200, 150, 80], [380, 40, 90, 90]];
+// at 80 % in chromium without, and between them the sides at most of the
+// places modulo 10 (110 % without doubles one column in ten).
+const BOXES = [[201, 51, 153, 83], [40, 200, 150, 80], [22, 305, 61, 73], [105, 296, 63, 37], [379, 40, 90, 90]];
 const SCENE = [
   ["Kreis", [40, 30, 120, ""], kreis(40, 30, 120)],
-  ["Rechteck", BOXES[0], rechteck(...BOXES[0])],
-  ["Rechteck", BOXES[1], rechteck(...BOXES[1])],
-  ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
+  ...BOXES.slice(0, 4).map((box) => ["Rechteck", box, rechteck(...box)]),
+  ["Quadrat", [379, 40, 90, ""], quadrat(379, 40, 90)],
   ["Dreieck", [300, 200, 201, 150], dreieck(300, 200, 201, 150)],
 ];
 const ZOOMS = [25, 50, 67, 80, 90, 110, 125, 150, 200, 300, 500];
