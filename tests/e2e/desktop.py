@@ -21,7 +21,7 @@ import traceback
 
 from gi.repository import GLib
 
-from timescale import scaled, seconds
+from zeichnen_test.timescale import scaled, seconds
 
 # Waits are on conditions; these are only the limits, for a quiet machine:
 # every one is multiplied by ZEICHNEN_TIME_SCALE (timescale.py). A sanitized

@@ -30,7 +30,7 @@ import time
 import desktop
 from desktop import Failure, check
 from install_check import check_installed
-from timescale import scaled, seconds
+from zeichnen_test.timescale import scaled, seconds
 
 SKIP = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

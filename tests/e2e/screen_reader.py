@@ -19,7 +19,7 @@ import time
 
 from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
 from e2e import Session
-from timescale import scaled, seconds
+from zeichnen_test.timescale import scaled, seconds
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.

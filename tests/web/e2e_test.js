@@ -15,7 +15,7 @@
 const childProcess = require("child_process");
 const zlib = require("zlib");
 
-const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
+const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
 
 const EINGABEFEHLER = "    Eingabefehler    ";
 const UNVOLLSTAENDIG = "Eingabe unvollständig";
@@ -36,18 +36,6 @@ const FIGURES = [
   ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
   ["Dreieck", [100, 200, 201, 150], dreieck(100, 200, 201, 150)],
 ];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Waits until what() gives a value that good() accepts, at most ms (scaled); gives the last value.
-async function waitFor(what, good, ms = 5000) {
-  const deadline = Date.now() + scaled(ms);
-  for (;;) {
-    const value = await what();
-    if (good(value) || Date.now() > deadline) return value;
-    await sleep(50);
-  }
-}
 
 // What raster-replay draws for the calls on the surface at the scale: a
 // string of "1" (black) and "0" (white), row by row.

@@ -23,10 +23,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
+from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,
                      WIDERRUFEN, DesktopSession, Expected, Failure, Image, ProgramGone, check, dreieck, kreis,
                      quadrat, rechteck, run_bounded, run_main, wait_for)
-from timescale import scaled  # noqa: E402
+from zeichnen_test.timescale import scaled
 
 # wine as every test here starts it (see wine.sh)
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")

@@ -13,9 +13,7 @@ import shlex
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from timescale import scaled, seconds  # noqa: E402
+from zeichnen_test.timescale import scaled, seconds
 
 
 def script(paths):
