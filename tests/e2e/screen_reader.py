@@ -17,9 +17,12 @@ import re
 import sys
 import time
 
-from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
-from e2e import Session
+from zeichnen_test.facts import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN
+from zeichnen_test.session import run_main
 from zeichnen_test.timescale import scaled, seconds
+from zeichnen_test.waits import Failure, check, wait_for
+
+from e2e import Session
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.

@@ -12,42 +12,25 @@
 //                         [--screenshot PNG]
 "use strict";
 
-const childProcess = require("child_process");
 const zlib = require("zlib");
 
 const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
+const {BUTTONS, CAPTION, EINGABEFEHLER, FIELDS, GROUP, KINDS, ONE_OF_EACH, SURFACE, SURFACE_NAME, TITLE, UNVOLLSTAENDIG,
+       WIDERRUFEN, calls} = require("./facts");
+const {replayPictures} = require("./raster_replay");
 
-const EINGABEFEHLER = "    Eingabefehler    ";
-const UNVOLLSTAENDIG = "Eingabe unvollständig";
-const WIDERRUFEN = "Widerrufen ist nicht mehr möglich!";
-const FIELDS = ["x:", "y", "Breite", "Höhe"];
-const KINDS = ["Kreis", "Rechteck", "Quadrat", "Dreieck"];
+const FIGURES = ONE_OF_EACH;
+const rechteck = (x, y, b, h) => calls("Rechteck", x, y, b, h);
+const [WIDTH, HEIGHT] = SURFACE.slice(2);
 
-// The canvas calls of each figure, as the desktop scenarios give them to raster-replay.
-const truncHalf = (v) => Math.trunc(v / 2);
-const kreis = (x, y, b) => [["E", x, y, x + b, y + b]];
-const rechteck = (x, y, b, h) => [["M", x, y], ["L", x + b, y], ["L", x + b, y + h], ["L", x, y + h], ["L", x, y]];
-const quadrat = (x, y, b) => rechteck(x, y, b, b);
-const dreieck = (x, y, b, h) => [["M", x + b, y + h], ["L", x, y + h], ["L", truncHalf(2 * x + b), y],
-                                 ["L", x + b, y + h]];
-const FIGURES = [
-  ["Kreis", [40, 30, 120, ""], kreis(40, 30, 120)],
-  ["Rechteck", [200, 50, 150, 80], rechteck(200, 50, 150, 80)],
-  ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
-  ["Dreieck", [100, 200, 201, 150], dreieck(100, 200, 201, 150)],
-];
-
-// What raster-replay draws for the calls on the surface at the scale: a
+// What raster-replay draws for the calls (drawn) on the surface at the scale: a
 // string of "1" (black) and "0" (white), row by row.
-function expected(args, calls) {
+function expected(args, drawn) {
   const scale = Number(args.scale);
-  const lines = [`S ${600 * scale} ${400 * scale}`, ...calls.map((call) => call.join(" ")), "P"];
-  const [program, ...rest] = args.replay.split(" ");
-  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8"});
-  const picture = /#BEGIN\n([\s\S]*?)#END/.exec(out.replace(/\r\n/g, "\n"));
-  if (!picture) throw new Error("raster-replay printed no picture");
-  const tokens = picture[1].split(/\s+/).filter(Boolean);
-  return {width: Number(tokens[1]), height: Number(tokens[2]), bits: tokens.slice(3).join("")};
+  const lines = [`S ${WIDTH * scale} ${HEIGHT * scale}`, ...drawn.map((call) => call.join(" ")), "P"];
+  const pictures = replayPictures(args.replay, lines.join("\n") + "\n");
+  if (pictures.length !== 1) throw new Error(`raster-replay printed ${pictures.length} pictures`);
+  return pictures[0];
 }
 
 // The canvas's backing store as the same string; any pixel neither opaque
@@ -326,7 +309,7 @@ function checkPlace(shown, where) {
   check(shown.whole && Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
         `${where}, the message is whole on the screen and centred on it (off by ` +
         `${shown.centre.map((v) => v.toFixed(1))})`);
-  check(shown.bar.text === "Zeichnen" && shown.bar.onTop && shown.bar.box.height >= 16,
+  check(shown.bar.text === TITLE && shown.bar.onTop && shown.bar.box.height >= 16,
         `${where}, its caption bar "${shown.bar.text}" is shown, ${shown.bar.box.height} px high`);
 }
 
@@ -338,13 +321,13 @@ function checkPlace(shown, where) {
 async function expectMessage(page, args, text, key, behind) {
   const shown = await waitFor(() => openMessage(page), (m) => m !== null && m.focused);
   if (!check(shown !== null, `the message "${text}" is shown`)) return;
-  const named = await page.$$('aria/Zeichnen[role="dialog"]');
-  check(named.length === 1, `the message is a dialog named "Zeichnen" (${named.length} found)`);
+  const named = await page.$$(`aria/${TITLE}[role="dialog"]`);
+  check(named.length === 1, `the message is a dialog named "${TITLE}" (${named.length} found)`);
   const node = await accessible(page, args.browser, ["dialog", "alertdialog"]);
   if (node) {
     // Its description as names are computed: the blanks collapsed.
     const spoken = text.trim().replace(/\s+/g, " ");
-    check(node.name === "Zeichnen" && node.description === spoken,
+    check(node.name === TITLE && node.description === spoken,
           `in the accessibility tree the dialog "${node.name}", described as "${node.description}"`);
   }
   check(shown.modal && shown.dialogs === 1, `one modal dialog (${shown.dialogs})`);
@@ -444,21 +427,21 @@ async function scenario(page, args, url, stopServer) {
   const scale = Number(args.scale);
   await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
   await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
-  check((await page.title()) === "Zeichenfläche", `the title "${await page.title()}"`);
+  check((await page.title()) === CAPTION, `the title "${await page.title()}"`);
 
   // Every control by its role and name; the surface a picture of the layout's size.
   for (const name of FIELDS) await control(page, "textbox", name);
   for (const name of KINDS) await control(page, "radio", name);
-  for (const name of ["zeichnen", "löschen", "löschen widerrufen"]) await control(page, "button", name);
-  check((await page.$$('aria/Formling[role="group"]')).length === 1, 'a group named "Formling"');
+  for (const name of BUTTONS) await control(page, "button", name);
+  check((await page.$$(`aria/${GROUP}[role="group"]`)).length === 1, `a group named "${GROUP}"`);
   // Chromium calls the role "image", Firefox "img".
-  const pictures = (await page.$$('aria/Zeichenfläche[role="image"]')).length +
-                   (await page.$$('aria/Zeichenfläche[role="img"]')).length;
-  check(pictures === 1, `a picture named "Zeichenfläche" (${pictures} found)`);
+  const pictures = (await page.$$(`aria/${SURFACE_NAME}[role="image"]`)).length +
+                   (await page.$$(`aria/${SURFACE_NAME}[role="img"]`)).length;
+  check(pictures === 1, `a picture named "${SURFACE_NAME}" (${pictures} found)`);
   const blank = await surface(page);
-  check(blank.cssWidth === 600 && blank.cssHeight === 400 && blank.width === 600 * scale &&
-        blank.height === 400 * scale,
-        `the canvas is 600 x 400 CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
+  check(blank.cssWidth === WIDTH && blank.cssHeight === HEIGHT && blank.width === WIDTH * scale &&
+        blank.height === HEIGHT * scale,
+        `the canvas is ${WIDTH} x ${HEIGHT} CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
   // The window's client area as large as the Windows build's at 96 dpi: the
   // outer 767 x 460 less its frame and caption bar.
   const client = await page.evaluate(() => {
