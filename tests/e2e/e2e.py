@@ -20,7 +20,7 @@ from zeichnen_test.atspi import Accessibility
 from zeichnen_test.facts import (BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, GROUP, GROUP_BOUNDS, KINDS,
                                  SELECTED_KIND, SURFACE, SURFACE_NAME, TITLE)
 from zeichnen_test.figures import dreieck, kreis, quadrat, rechteck
-from zeichnen_test.images import Image, compare
+from zeichnen_test.images import compare
 from zeichnen_test.processes import run_bounded
 from zeichnen_test.scenarios import FIGURES, MESSAGE_CASES, answer_bad_input, clear_and_undo, draw_each
 from zeichnen_test.session import DesktopSession, run_main
@@ -92,11 +92,7 @@ class Session(DesktopSession):
         check(m, f"{name} is not set: {out}")
         return m.group(1).strip()
 
-    def screenshot(self):
-        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
-                        capture_output=True)
-        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
-        return Image.from_ppm(r.stdout)
+    screenshot = DesktopSession.x_screenshot
 
     def client_origin(self):
         x, y, _, _, state = self.geometry(self.window)

@@ -20,9 +20,9 @@ import sys
 import threading
 import time
 
-from zeichnen_test.facts import BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, SURFACE, TITLE, WIDERRUFEN
+from zeichnen_test.facts import BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, TITLE, WIDERRUFEN
 from zeichnen_test.figures import ONE_OF_EACH, dreieck
-from zeichnen_test.images import GREY, Image
+from zeichnen_test.images import GREY
 from zeichnen_test.processes import run_bounded
 from zeichnen_test.scenarios import MESSAGE_CASES, answer_bad_input, clear_and_undo, draw_each
 from zeichnen_test.session import DesktopSession, run_main
@@ -187,20 +187,14 @@ class WineSession(DesktopSession):
         x, y, _, _ = self.client()
         return x, y
 
-    def screenshot(self):
-        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
-                        capture_output=True)
-        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
-        return Image.from_ppm(r.stdout)
+    screenshot = DesktopSession.x_screenshot
 
     def expect_in_place(self, calls):
         """The surface shows what the calls draw, at its place: the form's grey
         right left of and above it."""
         self.expect_surface(calls, "the figures in their place")
-        x, y = self.client_origin()
-        s = self.scale
+        left, top, w, h = self.surface_box()
         shot = self.screenshot()
-        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
         off = [p for p in [(left - 1, top + i) for i in range(h)] + [(left + i, top - 1) for i in range(w)]
                if shot.pixel(*p) != GREY]
         check(not off, f"{len(off)} pixels left of and above the surface are not the form's grey")

@@ -17,7 +17,7 @@ import time
 import traceback
 
 from .facts import BUTTONS, FIELDS, SURFACE, TITLE
-from .images import GREY, WHITE, compare, replayed
+from .images import GREY, WHITE, Image, compare, replayed
 from .processes import become_subreaper, end_all_children, run_bounded
 from .timescale import scaled, seconds
 from .waits import TIMEOUT, Failure, ProgramGone, check, wait_for
@@ -107,12 +107,25 @@ class DesktopSession:
 
     # ---- reading
 
-    def surface(self, shot=None):
-        """The image control's area on the screen, in device pixels."""
+    def surface_box(self):
+        """Where the image control is on the screen: left, top, width and
+        height in device pixels."""
         x, y = self.client_origin()
         s = self.scale
-        shot = shot or self.screenshot()
-        return shot.crop(x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s)
+        return x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
+
+    def surface(self, shot=None):
+        """The image control's area on the screen, in device pixels."""
+        box = self.surface_box()
+        return (shot or self.screenshot()).crop(*box)
+
+    def x_screenshot(self):
+        """The whole screen of the session's X display (ImageMagick's import):
+        screenshot() of the sessions in an X server."""
+        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
+                        capture_output=True)
+        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
+        return Image.from_ppm(r.stdout)
 
     def expected(self, calls):
         """The canvas's own picture of the calls on a white surface of the
@@ -162,9 +175,8 @@ class DesktopSession:
 
         def framed():
             x, y = self.client_origin()
-            s = self.scale
+            left, top, w, h = self.surface_box()
             shot = self.screenshot()
-            left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
             ring = ([(left - 1, top + i) for i in range(h)] + [(left + w, top + i) for i in range(h)]
                     + [(left + i, top - 1) for i in range(w)] + [(left + i, top + h) for i in range(w)])
             off = [(px - x, py - y) for px, py in ring if shot.pixel(px, py) != GREY]
