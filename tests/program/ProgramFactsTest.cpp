@@ -21,6 +21,7 @@
 #include "Quadrat.h"
 #include "RasterScript.h"
 #include "Rechteck.h"
+#include "TestDpi.h"
 #include "WindowDriver.h"
 
 void PrintTo(const TRect& r, std::ostream* os) {
@@ -34,10 +35,12 @@ namespace {
 
 std::string Text(const QJsonValue& value) { return value.toString().toStdString(); }
 
-// left, top, width, height as a rectangle.
+// left, top, width, height at 96 dpi as a rectangle at the test run's.
 TRect Place(const QJsonValue& value) {
   const QJsonArray a = value.toArray();
-  return {a[0].toInt(), a[1].toInt(), a[0].toInt() + a[2].toInt(), a[1].toInt() + a[3].toInt()};
+  const int left = a[0].toInt();
+  const int top = a[1].toInt();
+  return {AtTestDpi(left), AtTestDpi(top), AtTestDpi(left) + AtTestDpi(a[2].toInt()), AtTestDpi(top) + AtTestDpi(a[3].toInt())};
 }
 
 // A number of the figure model: a sum of fields with whole factors, or such
