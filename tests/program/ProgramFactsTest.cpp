@@ -7,10 +7,10 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
-#include <stdexcept>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,8 @@ TRect Place(const QJsonValue& value) {
   const QJsonArray a = value.toArray();
   const int left = a[0].toInt();
   const int top = a[1].toInt();
-  return {AtTestDpi(left), AtTestDpi(top), AtTestDpi(left) + AtTestDpi(a[2].toInt()), AtTestDpi(top) + AtTestDpi(a[3].toInt())};
+  return {AtTestDpi(left), AtTestDpi(top), AtTestDpi(left) + AtTestDpi(a[2].toInt()),
+          AtTestDpi(top) + AtTestDpi(a[3].toInt())};
 }
 
 // A number of the figure model: a sum of fields with whole factors, or such
@@ -97,9 +98,9 @@ class ProgramFactsTest : public ::testing::Test {
   }
 
   std::vector<const TControl*> Controls() const {
-    return {form.btnZeichne, form.zeichenflaeche, form.btnLoeschen, form.btnWiderrufen, form.edtX,   form.Label1,
-            form.edtY,       form.Label2,         form.edtBreite,   form.Label3,         form.edtHoehe, form.Label4,
-            form.rbgFigur};
+    return {form.btnZeichne, form.zeichenflaeche, form.btnLoeschen, form.btnWiderrufen, form.edtX,
+            form.Label1,     form.edtY,           form.Label2,      form.edtBreite,     form.Label3,
+            form.edtHoehe,   form.Label4,         form.rbgFigur};
   }
 
   WindowDriver window;
@@ -121,7 +122,7 @@ TEST_F(ProgramFactsTest, FormAndSurface) {
 TEST_F(ProgramFactsTest, EveryFieldWithItsLabel) {
   const QJsonArray fields = facts["fields"].toArray();
   std::vector<const TControl*> listed;
-  for (const QJsonValue& value : fields) {
+  for (const auto& value : fields) {
     const QJsonObject field = value.toObject();
     SCOPED_TRACE(Text(field["control"]));
     const auto* edit = dynamic_cast<const TEdit*>(Named(field["control"]));
@@ -141,7 +142,7 @@ TEST_F(ProgramFactsTest, EveryFieldWithItsLabel) {
 
 TEST_F(ProgramFactsTest, EveryButtonAndTheKinds) {
   std::vector<const TControl*> listed;
-  for (const QJsonValue& value : facts["buttons"].toArray()) {
+  for (const auto& value : facts["buttons"].toArray()) {
     const QJsonObject button = value.toObject();
     SCOPED_TRACE(Text(button["control"]));
     const auto* control = dynamic_cast<const TButton*>(Named(button["control"]));
@@ -157,7 +158,7 @@ TEST_F(ProgramFactsTest, EveryButtonAndTheKinds) {
   EXPECT_EQ(AccessibleName(*form.rbgFigur), Text(kinds["caption"]));
   EXPECT_EQ(window.Bounds(*form.rbgFigur), Place(kinds["bounds"]));
   std::vector<std::string> items;
-  for (const QJsonValue& item : kinds["items"].toArray()) items.push_back(Text(item));
+  for (const auto& item : kinds["items"].toArray()) items.push_back(Text(item));
   EXPECT_EQ(window.Items(*form.rbgFigur), items);
   EXPECT_EQ(window.SelectedItem(*form.rbgFigur), kinds["selected"].toInt());
 }
@@ -194,7 +195,7 @@ std::unique_ptr<Formling> Make(const std::string& kind, const std::vector<std::i
 
 Calls CallsOf(const QJsonArray& calls, const std::map<char, std::int64_t>* fields) {
   Calls out;
-  for (const QJsonValue& value : calls) {
+  for (const auto& value : calls) {
     const QJsonArray call = value.toArray();
     RasterOperation operation{Text(call[0]).at(0), {}};
     for (int i = 1; i < call.size(); ++i) {
@@ -215,13 +216,13 @@ TEST_F(ProgramFactsTest, FigureExamplesAreTheFiguresCallsAndTheModels) {
   std::sort(items.begin(), items.end());
   EXPECT_EQ(kinds, items) << "one model per kind";
   std::map<std::string, int> examples;
-  for (const QJsonValue& value : facts["figureExamples"].toObject()["rows"].toArray()) {
+  for (const auto& value : facts["figureExamples"].toObject()["rows"].toArray()) {
     const QJsonArray row = value.toArray();
     const std::string kind = Text(row[0]);
     const QJsonArray given = row[1].toArray();
     SCOPED_TRACE(kind + " " + QJsonDocument(given).toJson(QJsonDocument::Compact).toStdString());
     std::vector<std::int32_t> fields;
-    for (const QJsonValue& field : given) fields.push_back(static_cast<std::int32_t>(field.toInteger()));
+    for (const auto& field : given) fields.push_back(static_cast<std::int32_t>(field.toInteger()));
     std::unique_ptr<Formling> figure = Make(kind, fields);
     ASSERT_NE(figure, nullptr);
     Calls drawn;
