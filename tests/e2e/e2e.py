@@ -132,7 +132,8 @@ class Session(DesktopSession):
     def expect_message(self, text, close_key):
         """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
         wid = wait_for(f"a dialog {TITLE!r}", lambda: self.visible_window(f"^{TITLE}$"))
-        check(self.property(wid, "_NET_WM_NAME") == f'"{TITLE}"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
+        caption = self.property(wid, "_NET_WM_NAME")
+        check(caption == f'"{TITLE}"', "dialog caption: " + caption)
         self.expect_modal(wid)
         self.check_dialog_content(text)
         wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)

@@ -21,7 +21,8 @@ while IFS= read -r line; do
       echo "FAIL [$name]: expected an error naming it, got '$got' (status $status)"
       failed=$((failed + 1))
     fi
-  elif [ "$status" -ne 0 ] || ! awk -v a="$got" -v b="$factor" 'BEGIN { d = a - b; exit !(d < 1e-12 && d > -1e-12) }'; then
+  elif [ "$status" -ne 0 ] ||
+    ! awk -v a="$got" -v b="$factor" 'BEGIN { d = a - b; exit !(d < 1e-12 && d > -1e-12) }'; then
     echo "FAIL [$name]: expected $factor, got '$got' (status $status)"
     failed=$((failed + 1))
   fi

@@ -180,4 +180,5 @@ async function inBrowser(args, body) {
   }
 }
 
-module.exports = {scaled, seconds, sleep, waitFor, options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations, inBrowser};
+module.exports = {scaled, seconds, sleep, waitFor, options, startServer, stopServer, check, runMain, closeAll,
+                  openBrowser, violations, inBrowser};
