@@ -18,7 +18,7 @@ import sys
 
 from zeichnen_test.atspi import Accessibility
 from zeichnen_test.facts import (BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, GROUP, GROUP_BOUNDS, KINDS,
-                                 SELECTED_KIND, SURFACE, SURFACE_NAME, TITLE)
+                                 SELECTED_KIND, SURFACE, SURFACE_NAME, TAB_ORDER, TITLE)
 from zeichnen_test.figures import dreieck, kreis, quadrat, rechteck
 from zeichnen_test.images import compare
 from zeichnen_test.processes import run_bounded
@@ -195,7 +195,8 @@ def scenario_start(s):
     checked = [r.name for r in a.find(frame, "radio button") if r.getState().contains(a.pyatspi.STATE_CHECKED)]
     check(checked == [SELECTED_KIND], f"selected items {checked}")
 
-    order = ["zeichnen", "löschen", "löschen widerrufen", "x: ", "y", "Breite", "Höhe", "Kreis", "zeichnen"]
+    # Round to the start again.
+    order = TAB_ORDER + TAB_ORDER[:1]
     check(a.focused() == order[0], f"the focus starts on {a.focused()!r}")
     for want in order[1:]:
         s.key("Tab")

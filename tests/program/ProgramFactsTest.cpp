@@ -163,6 +163,20 @@ TEST_F(ProgramFactsTest, EveryButtonAndTheKinds) {
   EXPECT_EQ(window.SelectedItem(*form.rbgFigur), kinds["selected"].toInt());
 }
 
+TEST_F(ProgramFactsTest, TabOrderIsWhereTabMovesTheFocus) {
+  std::vector<std::string> visited = {window.Focused()};
+  const QJsonArray order = facts["tabOrder"].toArray();
+  for (int i = 1; i < order.size(); ++i) {
+    window.PressTab();
+    visited.push_back(window.Focused());
+  }
+  std::vector<std::string> expected;
+  for (const auto& control : order) expected.push_back(Text(control));
+  // The group's focus is on its checked item: "group/item".
+  for (std::string& name : visited) name = name.substr(0, name.find('/'));
+  EXPECT_EQ(visited, expected);
+}
+
 TEST_F(ProgramFactsTest, EachMessageWhereTheProgramShowsIt) {
   window.Click(*form.btnZeichne);  // the start texts are no numbers
   window.Paste(*form.edtX, "10");

@@ -15,8 +15,8 @@
 const zlib = require("zlib");
 
 const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
-const {BUTTONS, CAPTION, EINGABEFEHLER, FIELDS, GROUP, KINDS, ONE_OF_EACH, SURFACE, SURFACE_NAME, TITLE, UNVOLLSTAENDIG,
-       WIDERRUFEN, calls} = require("./facts");
+const {BUTTONS, CAPTION, EINGABEFEHLER, FIELDS, GROUP, KINDS, ONE_OF_EACH, SURFACE, SURFACE_NAME, TAB_ORDER, TITLE,
+       UNVOLLSTAENDIG, WIDERRUFEN, calls} = require("./facts");
 const {replayPictures} = require("./raster_replay");
 
 const FIGURES = ONE_OF_EACH;
@@ -455,13 +455,11 @@ async function scenario(page, args, url, stopServer) {
 
   // The keyboard: the focus starts on "zeichnen", Tab follows the layout's order.
   const order = [await focusedName(page)];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 1; i < TAB_ORDER.length; ++i) {
     await page.keyboard.press("Tab");
     order.push(await focusedName(page));
   }
-  const wantOrder = ["button zeichnen", "button löschen", "button löschen widerrufen", "text x:", "text y",
-                     "text Breite", "text Höhe", "radio Kreis"];
-  check(JSON.stringify(order) === JSON.stringify(wantOrder), `the tab order ${JSON.stringify(order)}`);
+  check(JSON.stringify(order) === JSON.stringify(TAB_ORDER), `the tab order ${JSON.stringify(order)}`);
   // The arrow keys move within the group, and check the item they move to.
   const checkedItem = () => page.evaluate(() => document.querySelector('input[type="radio"]:checked').labels[0]
                                                     .textContent);

@@ -31,6 +31,13 @@ function calls(kind, x, y, b, h) {
 // Accessible names, as the browser gives them: without the blanks around.
 const FIELDS = facts.fields.map((field) => field.label.trim());
 
+// What has the focus when each control of the tab order has it, as "role
+// name": a group gives it to its checked item.
+const focused = {};
+for (const button of facts.buttons) focused[button.control] = `button ${button.caption}`;
+for (const field of facts.fields) focused[field.control] = `text ${field.label.trim()}`;
+focused[facts.kinds.control] = `radio ${facts.kinds.items[facts.kinds.selected]}`;
+
 module.exports = {
   TITLE: facts.title,
   CAPTION: facts.form.caption,
@@ -41,6 +48,7 @@ module.exports = {
   BUTTONS: facts.buttons.map((button) => button.caption),
   GROUP: facts.kinds.caption,
   KINDS: facts.kinds.items,
+  TAB_ORDER: facts.tabOrder.map((control) => focused[control]),
   EINGABEFEHLER: facts.messages.eingabefehler,
   UNVOLLSTAENDIG: facts.messages.unvollstaendig,
   WIDERRUFEN: facts.messages.widerrufen,

@@ -26,6 +26,20 @@ GROUP_BOUNDS = tuple(FACTS["kinds"]["bounds"])
 KINDS = FACTS["kinds"]["items"]
 SELECTED_KIND = KINDS[FACTS["kinds"]["selected"]]
 
+
+
+def _focused_name(control):
+    """The accessible name of what has the focus when the control has it:
+    a group gives it to its checked item."""
+    named = {c["control"]: c["caption"] for c in FACTS["buttons"]}
+    named.update({f["control"]: f["label"] for f in FACTS["fields"]})
+    named[FACTS["kinds"]["control"]] = SELECTED_KIND
+    return named[control]
+
+
+# What Tab moves the focus to, from the start.
+TAB_ORDER = [_focused_name(control) for control in FACTS["tabOrder"]]
+
 EINGABEFEHLER = FACTS["messages"]["eingabefehler"]
 UNVOLLSTAENDIG = FACTS["messages"]["unvollstaendig"]
 WIDERRUFEN = FACTS["messages"]["widerrufen"]
