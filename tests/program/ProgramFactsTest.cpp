@@ -117,6 +117,8 @@ TEST_F(ProgramFactsTest, FormAndSurface) {
   ASSERT_EQ(Named(surface["control"]), form.zeichenflaeche);
   EXPECT_EQ(window.Bounds(*form.zeichenflaeche), Place(surface["bounds"]));
   EXPECT_EQ(AccessibleName(*form.zeichenflaeche), Text(surface["name"]));
+  const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(*form.zeichenflaeche));
+  EXPECT_EQ(accessible->text(QAccessible::Description).toStdString(), Text(surface["emptyDescription"]));
 }
 
 TEST_F(ProgramFactsTest, EveryFieldWithItsLabel) {

@@ -15,8 +15,8 @@
 const zlib = require("zlib");
 
 const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
-const {BUTTONS, CAPTION, EINGABEFEHLER, FIELDS, GROUP, KINDS, ONE_OF_EACH, SURFACE, SURFACE_NAME, TAB_ORDER, TITLE,
-       UNVOLLSTAENDIG, WIDERRUFEN, calls} = require("./facts");
+const {BUTTONS, CAPTION, EINGABEFEHLER, EMPTY, FIELDS, GROUP, KINDS, ONE_OF_EACH, SURFACE, SURFACE_NAME, TAB_ORDER,
+       TITLE, UNVOLLSTAENDIG, WIDERRUFEN, calls} = require("./facts");
 const {replayPictures} = require("./raster_replay");
 
 const FIGURES = ONE_OF_EACH;
@@ -451,7 +451,7 @@ async function scenario(page, args, url, stopServer) {
   check(client === "759 x 433", `the form's client area is ${client}, the Windows build's 759 x 433`);
   await expectSurface(page, args, [], "at the start");
   const start = await description(page, args.browser);
-  check(start === "leer", `the surface is described as "${start}"`);
+  check(start === EMPTY, `the surface is described as "${start}"`);
 
   // The keyboard: the focus starts on "zeichnen", Tab follows the layout's order.
   const order = [await focusedName(page)];

@@ -43,6 +43,7 @@ module.exports = {
   CAPTION: facts.form.caption,
   SURFACE: facts.surface.bounds,
   SURFACE_NAME: facts.surface.name,
+  EMPTY: facts.surface.emptyDescription,
   FIELDS,
   FIELD_TEXTS: facts.fields.map((field) => field.text),
   BUTTONS: facts.buttons.map((button) => button.caption),

@@ -20,7 +20,7 @@ import sys
 import threading
 import time
 
-from zeichnen_test.facts import BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, TITLE, WIDERRUFEN
+from zeichnen_test.facts import BUTTONS, CAPTION, EMPTY, FIELD_TEXTS, FIELDS, FORM, TITLE, WIDERRUFEN
 from zeichnen_test.figures import ONE_OF_EACH, dreieck
 from zeichnen_test.images import GREY
 from zeichnen_test.processes import run_bounded
@@ -302,9 +302,9 @@ def picture_for_screen_readers(s):
     figure, figure_text = dreieck(10, 20, 30, 40), "1 Figur: Dreieck x 10, y 20, Breite 30, Höhe 40"
     try:
         wait_for("the listener", lambda: b"ready" in lines)
-        check(reads("leer"), "the empty picture is not described as leer")
+        check(reads(EMPTY), f"the empty picture is not described as {EMPTY}")
         steps = [(lambda: s.draw("Dreieck", 10, 20, 30, 40), figure, figure_text, "a triangle drawn"),
-                 (lambda: s.click_control(BUTTONS["löschen"]), [], "leer", "the picture cleared"),
+                 (lambda: s.click_control(BUTTONS["löschen"]), [], EMPTY, "the picture cleared"),
                  (lambda: s.click_control(BUTTONS["löschen widerrufen"]), figure, figure_text, "undone")]
         for count, (command, calls, description, what) in enumerate(steps, 1):
             command()
@@ -317,7 +317,7 @@ def picture_for_screen_readers(s):
         check(reads(figure_text), "the description changed with the refusal")
         s.click_control(BUTTONS["löschen"])
         s.expect_surface([], "the picture cleared after the refusal")
-        wait_for("the description after the clear", lambda: reads("leer"))
+        wait_for("the description after the clear", lambda: reads(EMPTY))
         wait_for("event 4, after the clear", lambda: events() >= 4)
     finally:
         listener.stdin.close()

@@ -17,6 +17,8 @@ CAPTION = FACTS["form"]["caption"]
 FORM = tuple(FACTS["form"]["bounds"])
 SURFACE = tuple(FACTS["surface"]["bounds"])
 SURFACE_NAME = FACTS["surface"]["name"]
+# What a screen reader gets as the description of a surface with no figure.
+EMPTY = FACTS["surface"]["emptyDescription"]
 # Fields by their accessible names: their labels' captions.
 FIELDS = {f["label"]: tuple(f["bounds"]) for f in FACTS["fields"]}
 FIELD_TEXTS = {f["label"]: f["text"] for f in FACTS["fields"]}
