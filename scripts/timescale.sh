@@ -1,12 +1,29 @@
 # Sourced by the scripts and the test helpers in shell: every bounded wait is
-# multiplied by ZEICHNEN_TIME_SCALE (default 1), as in tests/e2e/timescale.py
-# and tests/support/TimeScale.h.
+# multiplied by ZEICHNEN_TIME_SCALE, by the rule of every language's helpers
+# (tests/support/time_scale_cases.tsv).
+
+# time_scale_factor TEXT: the factor TEXT gives, or an error naming it.
+time_scale_factor() {
+  local text=$1
+  if [ -z "$text" ]; then
+    echo 1
+    return 0
+  fi
+  # The pattern alone: awk's numbers would also take blanks and signs.
+  if [[ $text =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$ ]] &&
+    awk -v t="$text" 'BEGIN { v = t + 0; exit !(v > 0 && sprintf("%g", v) !~ /inf|nan/) }'; then
+    awk -v t="$text" 'BEGIN { printf "%.15g\n", t + 0 }'
+    return 0
+  fi
+  echo "ZEICHNEN_TIME_SCALE='$text' is no positive number" >&2
+  return 2
+}
 
 # scaled SECONDS: the limit for this machine, in seconds (a decimal).
 scaled() {
-  awk -v s="$1" -v f="${ZEICHNEN_TIME_SCALE:-1}" 'BEGIN {
-    if (!(f + 0 > 0)) { print "ZEICHNEN_TIME_SCALE=" f " is no positive number" > "/dev/stderr"; exit 2 }
-    printf "%.2f\n", s * f }'
+  local f
+  f=$(time_scale_factor "${ZEICHNEN_TIME_SCALE:-}") || return 2
+  awk -v s="$1" -v f="$f" 'BEGIN { printf "%.2f\n", s * f }'
 }
 
 # scaled_int SECONDS: the same, rounded up to whole seconds (at least 1),

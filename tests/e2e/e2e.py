@@ -16,9 +16,15 @@ import os
 import re
 import sys
 
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, FIGURES, KINDS, SURFACE, UNVOLLSTAENDIG, WIDERRUFEN,
-                     Accessibility, DesktopSession, Failure, Image, compare, check, dreieck, kreis, quadrat, rechteck,
-                     run_bounded, run_main, wait_for)
+from zeichnen_test.atspi import Accessibility
+from zeichnen_test.facts import (BUTTONS, CAPTION, FIELD_TEXTS, FIELDS, FORM, GROUP, GROUP_BOUNDS, KINDS,
+                                 SELECTED_KIND, SURFACE, SURFACE_NAME, TAB_ORDER, TITLE)
+from zeichnen_test.figures import dreieck, kreis, quadrat, rechteck
+from zeichnen_test.images import compare
+from zeichnen_test.processes import run_bounded
+from zeichnen_test.scenarios import FIGURES, MESSAGE_CASES, answer_bad_input, clear_and_undo, draw_each
+from zeichnen_test.session import DesktopSession, run_main
+from zeichnen_test.waits import Failure, check, wait_for
 
 
 class Session(DesktopSession):
@@ -51,7 +57,7 @@ class Session(DesktopSession):
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
         self.launch(env)
-        self.window = wait_for("the window 'Zeichenfläche' mapped", lambda: self.visible_window("^Zeichenfläche$"))
+        self.window = wait_for(f"the window {CAPTION!r} mapped", lambda: self.visible_window(f"^{CAPTION}$"))
         self.a11y = Accessibility(self.program.pid)
         return self.window
 
@@ -86,11 +92,7 @@ class Session(DesktopSession):
         check(m, f"{name} is not set: {out}")
         return m.group(1).strip()
 
-    def screenshot(self):
-        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
-                        capture_output=True)
-        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
-        return Image.from_ppm(r.stdout)
+    screenshot = DesktopSession.x_screenshot
 
     def client_origin(self):
         x, y, _, _, state = self.geometry(self.window)
@@ -129,20 +131,21 @@ class Session(DesktopSession):
 
     def expect_message(self, text, close_key):
         """The message dialog: caption, text, no icon, one OK button; then closes it with a key."""
-        wid = wait_for("a dialog 'Zeichnen'", lambda: self.visible_window("^Zeichnen$"))
-        check(self.property(wid, "_NET_WM_NAME") == '"Zeichnen"', "dialog caption: " + self.property(wid, "_NET_WM_NAME"))
+        wid = wait_for(f"a dialog {TITLE!r}", lambda: self.visible_window(f"^{TITLE}$"))
+        caption = self.property(wid, "_NET_WM_NAME")
+        check(caption == f'"{TITLE}"', "dialog caption: " + caption)
         self.expect_modal(wid)
         self.check_dialog_content(text)
         wait_for("the dialog to have the keyboard focus", lambda: int(self.x("xdotool", "getwindowfocus").strip()) == wid)
         self.key(close_key)
-        wait_for(f"{close_key} to close the dialog", lambda: self.visible_window("^Zeichnen$") is None)
+        wait_for(f"{close_key} to close the dialog", lambda: self.visible_window(f"^{TITLE}$") is None)
         wait_for("the dialog gone from the accessibility tree", lambda: self.a11y.dialog() is None)
 
     def expect_modal(self, wid):
         check("_NET_WM_STATE_MODAL" in self.property(wid, "_NET_WM_STATE"), "the dialog is not modal")
 
     def expect_no_message(self):
-        check(self.visible_window("^Zeichnen$") is None, "a dialog is open")
+        check(self.visible_window(f"^{TITLE}$") is None, "a dialog is open")
 
     # ---- the end
 
@@ -159,7 +162,7 @@ def scenario_start(s):
     s.start_program()
     # The caption alone, as the window manager gets it: Qt's X plugin would
     # append an application display name here, where no in-process check sees it.
-    check(s.property(s.window, "_NET_WM_NAME") == '"Zeichenfläche"', "title: " + s.property(s.window, "_NET_WM_NAME"))
+    check(s.property(s.window, "_NET_WM_NAME") == f'"{CAPTION}"', "title: " + s.property(s.window, "_NET_WM_NAME"))
     # Task bars pair the window with the installed desktop entry through its class.
     entry = dict(line.split("=", 1) for line in open(s.args.desktop_file, encoding="utf-8")
                  if "=" in line and not line.startswith("#"))
@@ -168,16 +171,16 @@ def scenario_start(s):
     check(wm_class == f'"{stem}", "{entry["StartupWMClass"].strip()}"', f"WM_CLASS {wm_class} does not match {stem}.desktop")
     # The designed size is the outer one, frame included.
     wait_for("the window at its designed place and outer size",
-             lambda: s.outer_geometry(s.window) == (160, 180, 767, 460))
+             lambda: s.outer_geometry(s.window) == FORM)
     s.expect_frame_around_surface()
 
     a = s.a11y
     frame = a.main_frame()
-    rows = ([("image", "Zeichenfläche", SURFACE)]
+    rows = ([("image", SURFACE_NAME, SURFACE)]
             + [("push button", name, box) for name, box in BUTTONS.items()]
             + [("text", name, box) for name, box in FIELDS.items()]
-            + [("label", name, None) for name in ("x: ", "y", "Breite", "Höhe")]
-            + [("panel", "Formling", (24, 8, 89, 121))]
+            + [("label", name, None) for name in FIELDS]
+            + [("panel", GROUP, GROUP_BOUNDS)]
             + [("radio button", name, None) for name in KINDS])
     for role, name, box in rows:
         nodes = [n for n in a.find(frame, role) if n.name == name]
@@ -188,11 +191,12 @@ def scenario_start(s):
             got = s.box(nodes[0])
             check(got == box, f"{role} {name!r} is at {got}, designed at {box}")
     texts = {name: a.text(a.field(name)) for name in FIELDS}
-    check(texts == {"x: ": "edtX", "y": "edtY", "Breite": "edtBreite", "Höhe": ""}, f"field texts {texts}")
+    check(texts == FIELD_TEXTS, f"field texts {texts}")
     checked = [r.name for r in a.find(frame, "radio button") if r.getState().contains(a.pyatspi.STATE_CHECKED)]
-    check(checked == ["Kreis"], f"selected items {checked}")
+    check(checked == [SELECTED_KIND], f"selected items {checked}")
 
-    order = ["zeichnen", "löschen", "löschen widerrufen", "x: ", "y", "Breite", "Höhe", "Kreis", "zeichnen"]
+    # Round to the start again.
+    order = TAB_ORDER + TAB_ORDER[:1]
     check(a.focused() == order[0], f"the focus starts on {a.focused()!r}")
     for want in order[1:]:
         s.key("Tab")
@@ -205,40 +209,14 @@ def scenario_start(s):
 def scenario_figures(s):
     """One figure of each kind, each added to what is already there."""
     s.start_program()
-    shown = []
-    for kind, fields, calls in FIGURES:
-        s.draw(kind, *fields)
-        shown += calls
-        s.expect_surface(shown, f"{kind} {fields} on top of what was there")
-        s.expect_no_message()
+    draw_each(s, FIGURES)
     s.close_window()
-
-
-MESSAGE_CASES = [
-    # name, fields, kind, message, key that closes it
-    ("start texts", None, None, EINGABEFEHLER, "Return"),
-    ("bad x", ("1x", "20", "30", ""), "Kreis", EINGABEFEHLER, "Escape"),
-    ("Rechteck without height", ("10", "20", "30", ""), "Rechteck", UNVOLLSTAENDIG, "Return"),
-    ("Dreieck without height", ("10", "20", "30", ""), "Dreieck", UNVOLLSTAENDIG, "Escape"),
-]
 
 
 def scenario_messages(s):
     """Bad input is answered with a message, and nothing is drawn."""
     s.start_program()
-    for name, fields, kind, message, key in MESSAGE_CASES:
-        if fields:
-            for field, value in zip(FIELDS, fields):
-                s.type_into(field, value)
-            s.choose(kind)
-        s.click_control(BUTTONS["zeichnen"])
-        try:
-            s.expect_message(message, key)
-        except Failure as e:
-            raise Failure(f"{name}: {e}")
-        s.expect_surface([], f"a white surface after '{name}'")
-        texts = [s.a11y.text(s.a11y.field(f)) for f in FIELDS]
-        check(not fields or texts == list(fields), f"{name}: the fields changed to {texts}")
+    answer_bad_input(s, MESSAGE_CASES)
     # The window still takes input after the messages.
     s.draw("Quadrat", 10, 20, 30, "")
     s.expect_surface(quadrat(10, 20, 30), "the square drawn after the messages")
@@ -252,14 +230,7 @@ def scenario_clear_undo(s):
     s.draw("Rechteck", 150, 60, 200, 100)
     shown = kreis(20, 20, 100) + rechteck(150, 60, 200, 100)
     s.expect_surface(shown, "a circle and a rectangle")
-    s.click_control(BUTTONS["löschen"])
-    s.expect_surface([], "a white surface after löschen")
-    s.click_control(BUTTONS["löschen widerrufen"])
-    s.expect_surface(shown, "the figures back after löschen widerrufen")
-    s.expect_no_message()
-    s.click_control(BUTTONS["löschen widerrufen"])
-    s.expect_message(WIDERRUFEN, "Return")
-    s.expect_surface(shown, "the figures unchanged after the refusal")
+    clear_and_undo(s, shown)
     s.close_window()
 
 
@@ -333,7 +304,7 @@ def scenario_scale2(s):
     # The window manager's frame is drawn in device pixels; an odd border
     # has no exact size in the program's pixels, so each side may be one
     # device pixel off for each of its two borders.
-    designed = (160 * 2, 180 * 2, 767 * 2, 460 * 2)
+    designed = tuple(2 * v for v in FORM)
     near = lambda g: all(abs(a - b) <= 2 for a, b in zip(g, designed))
     try:
         wait_for("the window at twice its designed place and outer size",

@@ -27,10 +27,11 @@ import subprocess
 import sys
 import time
 
-import desktop
-from desktop import Failure, check
+from zeichnen_test.processes import become_subreaper, end_all_children
+from zeichnen_test.timescale import scaled, seconds
+from zeichnen_test.waits import Failure, check
+
 from install_check import check_installed
-from timescale import scaled, seconds
 
 SKIP = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -183,7 +184,7 @@ def start_and_close(program, args):
         session.start_program()
         session.close_window()
     finally:
-        desktop.end_all_children()
+        end_all_children()
 
 
 def main():
@@ -193,7 +194,7 @@ def main():
     p.add_argument("--icon", help="MAINICON.xpm, the icon's design")
     p.add_argument("--workdir", help="a folder for the X session")
     args = p.parse_args()
-    desktop.become_subreaper()
+    become_subreaper()
     # ctest ends a test that runs too long with SIGTERM: purge on the way out.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     try:

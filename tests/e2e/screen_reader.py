@@ -17,9 +17,12 @@ import re
 import sys
 import time
 
-from desktop import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, check, run_main, wait_for
+from zeichnen_test.facts import EINGABEFEHLER, EMPTY, SURFACE_NAME, UNVOLLSTAENDIG, WIDERRUFEN
+from zeichnen_test.session import run_main
+from zeichnen_test.timescale import scaled, seconds
+from zeichnen_test.waits import Failure, check, wait_for
+
 from e2e import Session
-from timescale import scaled, seconds
 
 # Orca is idle once its log has not grown for this long; what it says later
 # belongs to no step and shows as an extra utterance in the next one.
@@ -225,7 +228,7 @@ def scenario_orca(s):
 
     def expect_surface(description):
         node = surface()
-        check((node.name, node.getRoleName()) == ("Zeichenfläche", "image"),
+        check((node.name, node.getRoleName()) == (SURFACE_NAME, "image"),
               f"the surface is the {node.getRoleName()} {node.name!r}")
         wait_for(f"the surface described as {description!r}", lambda: surface().description == description)
 
@@ -243,7 +246,7 @@ def scenario_orca(s):
         except Failure as e:
             raise Failure(f"after {what}: {e}; it was told {orca.told_description_changed()} times")
 
-    expect_surface("leer")
+    expect_surface(EMPTY)
     # The create event's white fill.
     told = wait_for("Orca told of the description after the start", orca.told_description_changed)
 
@@ -264,7 +267,7 @@ def scenario_orca(s):
     # The start texts are no numbers.
     command("zeichnen with the start texts", False, message(EINGABEFEHLER))
     orca.says("closing the message", back_in_window(button("zeichnen")), close_message)
-    expect_surface("leer")
+    expect_surface(EMPTY)
 
     # A rectangle without a height.
     orca.says("Tab to 'löschen'", button("löschen"), key("Tab"))
@@ -280,7 +283,7 @@ def scenario_orca(s):
     orca.says("Tab to 'zeichnen'", button("zeichnen"), key("Tab"))
     command("zeichnen with no height", False, message(UNVOLLSTAENDIG))
     orca.says("closing the message", back_in_window(button("zeichnen")), close_message)
-    expect_surface("leer")
+    expect_surface(EMPTY)
 
     # A square, four lines in one command; cleared and brought back; then
     # there is nothing to bring back.
@@ -292,7 +295,7 @@ def scenario_orca(s):
     expect_surface(quadrat)
     orca.says("Tab to 'löschen'", button("löschen"), key("Tab"))
     command("löschen", True)
-    expect_surface("leer")
+    expect_surface(EMPTY)
     orca.says("Tab to 'löschen widerrufen'", button("löschen widerrufen"), key("Tab"))
     command("löschen widerrufen", True)
     expect_surface(quadrat)

@@ -23,9 +23,16 @@ import re
 import sys
 import tempfile
 
+from zeichnen_test.atspi import Accessibility
+from zeichnen_test.facts import BUTTONS, EINGABEFEHLER, SURFACE, WIDERRUFEN
+from zeichnen_test.figures import kreis
+from zeichnen_test.images import GREY, WHITE, Image
+from zeichnen_test.processes import run_bounded
+from zeichnen_test.scenarios import FIGURES
+from zeichnen_test.session import DesktopSession, run_main
+from zeichnen_test.waits import check, wait_for
+
 import e2e
-from desktop import (BUTTONS, FIGURES, GREY, SURFACE, WIDERRUFEN, WHITE, Accessibility, DesktopSession, Image,
-                     check, kreis, run_bounded, run_main, wait_for)
 
 SCREEN = (1024, 768)
 # The window's designed outer size; where the frame is unknown, its client size.
@@ -298,7 +305,7 @@ def scenario_wayland(s):
 
     s.type_into("x: ", "1x")
     s.click_control(BUTTONS["zeichnen"])
-    s.expect_message("    Eingabefehler    ", "Return")
+    s.expect_message(EINGABEFEHLER, "Return")
     s.expect_surface(shown, "the figures unchanged after the message")
 
     s.click_control(BUTTONS["löschen"])

@@ -10,8 +10,7 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from timescale import scaled  # noqa: E402
+from zeichnen_test.timescale import scaled
 
 NO_DISPLAY = "no display to show the window on"
 NO_PLATFORM = "no usable window system platform to show the window on"

@@ -7,27 +7,8 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const path = require("path");
 
-// Every bound below is for a quiet machine; ZEICHNEN_TIME_SCALE, which
-// scripts/test.sh raises on a small or loaded one, multiplies it. A wait
-// still ends as soon as its condition holds.
-const timeScale = (() => {
-  const text = process.env.ZEICHNEN_TIME_SCALE;
-  if (text === undefined || text === "") return 1;
-  const value = Number(text);
-  // A mistyped factor must not quietly become 1.
-  if (!(value > 0) || !Number.isFinite(value)) throw new Error(`ZEICHNEN_TIME_SCALE=${text} is no positive number`);
-  return value;
-})();
-
-// Milliseconds for a quiet machine, as they are on this one.
-function scaled(ms) {
-  return Math.ceil(ms * timeScale);
-}
-
-// The same as a reader's text.
-function seconds(ms) {
-  return `${+(scaled(ms) / 1000).toFixed(2)} s`;
-}
+// Every bound here is for a quiet machine, scaled (time_scale.js).
+const {scaled, seconds, sleep, waitFor} = require("./time_scale");
 
 function options(required) {
   const args = {};
@@ -199,4 +180,5 @@ async function inBrowser(args, body) {
   }
 }
 
-module.exports = {scaled, seconds, options, startServer, stopServer, check, runMain, closeAll, openBrowser, violations, inBrowser};
+module.exports = {scaled, seconds, sleep, waitFor, options, startServer, stopServer, check, runMain, closeAll,
+                  openBrowser, violations, inBrowser};

@@ -12,18 +12,17 @@
 //                         [--screenshot PNG]
 "use strict";
 
-const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
-const {rechteck, FIELDS, FIGURES, sleep, waitFor, replayed, pngPixels, control, draw} = require("./program_page");
+const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
+const {BUTTONS, CAPTION, EINGABEFEHLER, EMPTY, FIELDS, GROUP, KINDS, SURFACE, SURFACE_NAME, TAB_ORDER,
+       TITLE, UNVOLLSTAENDIG, WIDERRUFEN} = require("./facts");
+const {rechteck, FIGURES, replayed, pngPixels, control, draw} = require("./program_page");
 
-const EINGABEFEHLER = "    Eingabefehler    ";
-const UNVOLLSTAENDIG = "Eingabe unvollständig";
-const WIDERRUFEN = "Widerrufen ist nicht mehr möglich!";
-const KINDS = ["Kreis", "Rechteck", "Quadrat", "Dreieck"];
+const [WIDTH, HEIGHT] = SURFACE.slice(2);
 
-// What raster-replay draws for the calls on the surface at the scale.
-function expected(args, calls) {
+// What raster-replay draws for the calls (drawn) on the surface at the scale.
+function expected(args, drawn) {
   const scale = Number(args.scale);
-  return replayed(args.replay, 600 * scale, 400 * scale, calls);
+  return replayed(args.replay, WIDTH * scale, HEIGHT * scale, drawn);
 }
 
 // The canvas's backing store as the same string; any pixel neither opaque
@@ -283,7 +282,7 @@ function checkPlace(shown, where) {
   check(shown.whole && Math.abs(shown.centre[0]) <= 1 && Math.abs(shown.centre[1]) <= 1,
         `${where}, the message is whole on the screen and centred on it (off by ` +
         `${shown.centre.map((v) => v.toFixed(1))})`);
-  check(shown.bar.text === "Zeichnen" && shown.bar.onTop && shown.bar.box.height >= 16,
+  check(shown.bar.text === TITLE && shown.bar.onTop && shown.bar.box.height >= 16,
         `${where}, its caption bar "${shown.bar.text}" is shown, ${shown.bar.box.height} px high`);
 }
 
@@ -295,13 +294,13 @@ function checkPlace(shown, where) {
 async function expectMessage(page, args, text, key, behind) {
   const shown = await waitFor(() => openMessage(page), (m) => m !== null && m.focused);
   if (!check(shown !== null, `the message "${text}" is shown`)) return;
-  const named = await page.$$('aria/Zeichnen[role="dialog"]');
-  check(named.length === 1, `the message is a dialog named "Zeichnen" (${named.length} found)`);
+  const named = await page.$$(`aria/${TITLE}[role="dialog"]`);
+  check(named.length === 1, `the message is a dialog named "${TITLE}" (${named.length} found)`);
   const node = await accessible(page, args.browser, ["dialog", "alertdialog"]);
   if (node) {
     // Its description as names are computed: the blanks collapsed.
     const spoken = text.trim().replace(/\s+/g, " ");
-    check(node.name === "Zeichnen" && node.description === spoken,
+    check(node.name === TITLE && node.description === spoken,
           `in the accessibility tree the dialog "${node.name}", described as "${node.description}"`);
   }
   check(shown.modal && shown.dialogs === 1, `one modal dialog (${shown.dialogs})`);
@@ -401,21 +400,21 @@ async function scenario(page, args, url, stopServer) {
   const scale = Number(args.scale);
   await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
   await page.waitForSelector('canvas[role="img"]', {timeout: scaled(20000)});
-  check((await page.title()) === "Zeichenfläche", `the title "${await page.title()}"`);
+  check((await page.title()) === CAPTION, `the title "${await page.title()}"`);
 
   // Every control by its role and name; the surface a picture of the layout's size.
   for (const name of FIELDS) await control(page, "textbox", name);
   for (const name of KINDS) await control(page, "radio", name);
-  for (const name of ["zeichnen", "löschen", "löschen widerrufen"]) await control(page, "button", name);
-  check((await page.$$('aria/Formling[role="group"]')).length === 1, 'a group named "Formling"');
+  for (const name of BUTTONS) await control(page, "button", name);
+  check((await page.$$(`aria/${GROUP}[role="group"]`)).length === 1, `a group named "${GROUP}"`);
   // Chromium calls the role "image", Firefox "img".
-  const pictures = (await page.$$('aria/Zeichenfläche[role="image"]')).length +
-                   (await page.$$('aria/Zeichenfläche[role="img"]')).length;
-  check(pictures === 1, `a picture named "Zeichenfläche" (${pictures} found)`);
+  const pictures = (await page.$$(`aria/${SURFACE_NAME}[role="image"]`)).length +
+                   (await page.$$(`aria/${SURFACE_NAME}[role="img"]`)).length;
+  check(pictures === 1, `a picture named "${SURFACE_NAME}" (${pictures} found)`);
   const blank = await surface(page);
-  check(blank.cssWidth === 600 && blank.cssHeight === 400 && blank.width === 600 * scale &&
-        blank.height === 400 * scale,
-        `the canvas is 600 x 400 CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
+  check(blank.cssWidth === WIDTH && blank.cssHeight === HEIGHT && blank.width === WIDTH * scale &&
+        blank.height === HEIGHT * scale,
+        `the canvas is ${WIDTH} x ${HEIGHT} CSS pixels, ${blank.width} x ${blank.height} in its backing store`);
   // The window's client area as large as the Windows build's at 96 dpi: the
   // outer 767 x 460 less its frame and caption bar.
   const client = await page.evaluate(() => {
@@ -425,17 +424,15 @@ async function scenario(page, args, url, stopServer) {
   check(client === "759 x 433", `the form's client area is ${client}, the Windows build's 759 x 433`);
   await expectSurface(page, args, [], "at the start");
   const start = await description(page, args.browser);
-  check(start === "leer", `the surface is described as "${start}"`);
+  check(start === EMPTY, `the surface is described as "${start}"`);
 
   // The keyboard: the focus starts on "zeichnen", Tab follows the layout's order.
   const order = [await focusedName(page)];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 1; i < TAB_ORDER.length; ++i) {
     await page.keyboard.press("Tab");
     order.push(await focusedName(page));
   }
-  const wantOrder = ["button zeichnen", "button löschen", "button löschen widerrufen", "text x:", "text y",
-                     "text Breite", "text Höhe", "radio Kreis"];
-  check(JSON.stringify(order) === JSON.stringify(wantOrder), `the tab order ${JSON.stringify(order)}`);
+  check(JSON.stringify(order) === JSON.stringify(TAB_ORDER), `the tab order ${JSON.stringify(order)}`);
   // The arrow keys move within the group, and check the item they move to.
   const checkedItem = () => page.evaluate(() => document.querySelector('input[type="radio"]:checked').labels[0]
                                                     .textContent);

@@ -8,9 +8,7 @@
 //                             --modules NODE_MODULES_DIR --workdir DIR
 "use strict";
 
-const {scaled, options, check, runMain, inBrowser} = require("./browser_session");
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const {scaled, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
 
 // The open message's role, name and text, and the button's caption; null
 // for the message when none is open.
@@ -29,13 +27,8 @@ async function state(page) {
   });
 }
 
-async function until(page, good) {
-  const deadline = Date.now() + scaled(5000);
-  for (;;) {
-    const now = await state(page);
-    if (good(now) || Date.now() > deadline) return now;
-    await sleep(50);
-  }
+function until(page, good) {
+  return waitFor(() => state(page), good);
 }
 
 async function main() {

@@ -21,8 +21,10 @@ import subprocess
 import sys
 import time
 
-from desktop import (EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN, Failure, become_subreaper, check, end_all_children,
-                     wait_for)
+from zeichnen_test.facts import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN
+from zeichnen_test.processes import become_subreaper, end_all_children
+from zeichnen_test.waits import Failure, check, wait_for
+
 from e2e import Session
 from screen_reader import Maybe, Orca
 

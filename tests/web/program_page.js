@@ -4,51 +4,26 @@
 // read back.
 "use strict";
 
-const childProcess = require("child_process");
 const zlib = require("zlib");
 
-const {scaled} = require("./browser_session");
+const {FIELDS, ONE_OF_EACH, calls} = require("./facts");
+const {replayPictures} = require("./raster_replay");
+const {sleep, waitFor} = require("./time_scale");
 
-const FIELDS = ["x:", "y", "Breite", "Höhe"];
+// The canvas calls of each kind, from the program's figure model.
+const kreis = (x, y, b) => calls("Kreis", x, y, b);
+const rechteck = (x, y, b, h) => calls("Rechteck", x, y, b, h);
+const quadrat = (x, y, b) => calls("Quadrat", x, y, b);
+const dreieck = (x, y, b, h) => calls("Dreieck", x, y, b, h);
+// One of each kind, as every desktop's scenario draws them too.
+const FIGURES = ONE_OF_EACH;
 
-// The canvas calls of each figure, as the desktop scenarios give them to raster-replay.
-const truncHalf = (v) => Math.trunc(v / 2);
-const kreis = (x, y, b) => [["E", x, y, x + b, y + b]];
-const rechteck = (x, y, b, h) => [["M", x, y], ["L", x + b, y], ["L", x + b, y + h], ["L", x, y + h], ["L", x, y]];
-const quadrat = (x, y, b) => rechteck(x, y, b, b);
-const dreieck = (x, y, b, h) => [["M", x + b, y + h], ["L", x, y + h], ["L", truncHalf(2 * x + b), y],
-                                 ["L", x + b, y + h]];
-const FIGURES = [
-  ["Kreis", [40, 30, 120, ""], kreis(40, 30, 120)],
-  ["Rechteck", [200, 50, 150, 80], rechteck(200, 50, 150, 80)],
-  ["Quadrat", [380, 40, 90, ""], quadrat(380, 40, 90)],
-  ["Dreieck", [100, 200, 201, 150], dreieck(100, 200, 201, 150)],
-];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Waits until what() gives a value that good() accepts, at most ms (scaled); gives the last value.
-async function waitFor(what, good, ms = 5000) {
-  const deadline = Date.now() + scaled(ms);
-  for (;;) {
-    const value = await what();
-    if (good(value) || Date.now() > deadline) return value;
-    await sleep(50);
-  }
-}
-
-// What raster-replay draws for the calls on a surface of width x height: a
-// string of "1" (black) and "0" (white), row by row.
-function replayed(replay, width, height, calls) {
-  const lines = [`S ${width} ${height}`, ...calls.map((call) => call.join(" ")), "P"];
-  const [program, ...rest] = replay.split(" ");
-  // A picture of 1800 x 1200 is 4 MB of text.
-  const out = childProcess.execFileSync(program, rest, {input: lines.join("\n") + "\n", encoding: "utf8",
-                                                        maxBuffer: 64 * 1024 * 1024});
-  const picture = /#BEGIN\n([\s\S]*?)#END/.exec(out.replace(/\r\n/g, "\n"));
-  if (!picture) throw new Error("raster-replay printed no picture");
-  const tokens = picture[1].split(/\s+/).filter(Boolean);
-  return {width: Number(tokens[1]), height: Number(tokens[2]), bits: tokens.slice(3).join("")};
+// What raster-replay draws for the calls on a surface of width x height.
+function replayed(replay, width, height, drawn) {
+  const lines = [`S ${width} ${height}`, ...drawn.map((call) => call.join(" ")), "P"];
+  const pictures = replayPictures(replay, lines.join("\n") + "\n");
+  if (pictures.length !== 1) throw new Error(`raster-replay printed ${pictures.length} pictures`);
+  return pictures[0];
 }
 
 // A PNG's pixels, each as 0xRRGGBB: 8-bit RGB or RGBA, not interlaced,

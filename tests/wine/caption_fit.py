@@ -13,9 +13,7 @@ import signal
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from timescale import scaled  # noqa: E402
+from zeichnen_test.timescale import scaled
 
 # wine as every test here starts it (see wine.sh)
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")

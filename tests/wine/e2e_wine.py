@@ -15,24 +15,23 @@ close through the window manager, after which the program must exit with 0.
 
 import os
 import re
-import shlex
 import subprocess
 import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from desktop import (BUTTONS, EINGABEFEHLER, FIELDS, GREY, SURFACE, UNVOLLSTAENDIG,  # noqa: E402
-                     WIDERRUFEN, DesktopSession, Expected, Failure, Image, ProgramGone, check, dreieck, kreis,
-                     quadrat, rechteck, run_bounded, run_main, wait_for)
-from timescale import scaled  # noqa: E402
+from zeichnen_test.facts import BUTTONS, CAPTION, EMPTY, FIELD_TEXTS, FIELDS, FORM, TITLE, WIDERRUFEN
+from zeichnen_test.figures import ONE_OF_EACH, dreieck
+from zeichnen_test.images import GREY
+from zeichnen_test.processes import run_bounded
+from zeichnen_test.scenarios import MESSAGE_CASES, answer_bad_input, clear_and_undo, draw_each
+from zeichnen_test.session import DesktopSession, run_main
+from zeichnen_test.timescale import scaled
+from zeichnen_test.waits import Failure, ProgramGone, check, wait_for
 
 # wine as every test here starts it (see wine.sh)
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine.sh")
 
-CAPTION = "Zeichenfläche"
-TITLE = "Zeichnen"
 APPLICATION_CLASS = "zeichnen.Application"
 ADDR_NO_RANDOMIZE = 0x0040000  # <linux/personality.h>
 
@@ -188,31 +187,14 @@ class WineSession(DesktopSession):
         x, y, _, _ = self.client()
         return x, y
 
-    def screenshot(self):
-        r = run_bounded(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], 30, env=self.env,
-                        capture_output=True)
-        check(r.returncode == 0, "import failed: " + r.stderr.decode(errors="replace"))
-        return Image.from_ppm(r.stdout)
-
-    def expected(self, calls):
-        """As raster-replay draws the calls; a Windows one (under wine) ends its lines with CR LF."""
-        lines = ["S %d %d" % (SURFACE[2] * self.scale, SURFACE[3] * self.scale)]
-        lines += [" ".join(str(v) for v in call) for call in calls] + ["P"]
-        r = run_bounded(shlex.split(self.args.replay), 60, input="\n".join(lines) + "\n", capture_output=True,
-                        text=True)
-        check(r.returncode == 0, "raster-replay failed: " + r.stderr)
-        pictures = re.findall(r"#BEGIN\n(.*?)#END", r.stdout.replace("\r\n", "\n"), re.S)
-        check(len(pictures) == 1, f"raster-replay printed {len(pictures)} pictures")
-        return Expected.from_pbm(pictures[0])
+    screenshot = DesktopSession.x_screenshot
 
     def expect_in_place(self, calls):
         """The surface shows what the calls draw, at its place: the form's grey
         right left of and above it."""
         self.expect_surface(calls, "the figures in their place")
-        x, y = self.client_origin()
-        s = self.scale
+        left, top, w, h = self.surface_box()
         shot = self.screenshot()
-        left, top, w, h = x + SURFACE[0] * s, y + SURFACE[1] * s, SURFACE[2] * s, SURFACE[3] * s
         off = [p for p in [(left - 1, top + i) for i in range(h)] + [(left + i, top - 1) for i in range(w)]
                if shot.pixel(*p) != GREY]
         check(not off, f"{len(off)} pixels left of and above the surface are not the form's grey")
@@ -229,7 +211,7 @@ class WineSession(DesktopSession):
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
 
-    def fields(self):
+    def field_texts(self):
         """The four fields' texts, in their order on the form."""
         edits = sorted((c for c in self.children(CAPTION) if c["class"] == "Edit"), key=lambda c: c["rect"][1])
         return [e["text"] for e in edits]
@@ -241,7 +223,7 @@ class WineSession(DesktopSession):
         self.key("End", "shift+Home", "Delete")
         if text:
             self.x("xdotool", "type", "--delay", "15", "--", text)
-        wait_for(f"{field} to read {text!r}", lambda: self.fields()[index] == text)
+        wait_for(f"{field} to read {text!r}", lambda: self.field_texts()[index] == text)
 
     def choose(self, kind):
         item = [c for c in self.children(CAPTION) if c["class"] == "Button" and c["text"] == kind]
@@ -320,9 +302,9 @@ def picture_for_screen_readers(s):
     figure, figure_text = dreieck(10, 20, 30, 40), "1 Figur: Dreieck x 10, y 20, Breite 30, Höhe 40"
     try:
         wait_for("the listener", lambda: b"ready" in lines)
-        check(reads("leer"), "the empty picture is not described as leer")
+        check(reads(EMPTY), f"the empty picture is not described as {EMPTY}")
         steps = [(lambda: s.draw("Dreieck", 10, 20, 30, 40), figure, figure_text, "a triangle drawn"),
-                 (lambda: s.click_control(BUTTONS["löschen"]), [], "leer", "the picture cleared"),
+                 (lambda: s.click_control(BUTTONS["löschen"]), [], EMPTY, "the picture cleared"),
                  (lambda: s.click_control(BUTTONS["löschen widerrufen"]), figure, figure_text, "undone")]
         for count, (command, calls, description, what) in enumerate(steps, 1):
             command()
@@ -335,7 +317,7 @@ def picture_for_screen_readers(s):
         check(reads(figure_text), "the description changed with the refusal")
         s.click_control(BUTTONS["löschen"])
         s.expect_surface([], "the picture cleared after the refusal")
-        wait_for("the description after the clear", lambda: reads("leer"))
+        wait_for("the description after the clear", lambda: reads(EMPTY))
         wait_for("event 4, after the clear", lambda: events() >= 4)
     finally:
         listener.stdin.close()
@@ -401,43 +383,25 @@ def scenario(s):
     check(cls == "zeichnen.Form", f"window class {cls}")
     s.expect_task_bar()
     check(dpi == s.args.dpi, f"the system is at {dpi} dpi")
-    check(outer == (160 * k, 180 * k, 767 * k, 460 * k), f"outer rectangle {outer}")
+    check(outer == tuple(k * v for v in FORM), f"outer rectangle {outer}")
     s.expect_frame_around_surface()
-    check(s.fields() == ["edtX", "edtY", "edtBreite", ""], f"field texts {s.fields()}")
+    check(s.field_texts() == list(FIELD_TEXTS.values()), f"field texts {s.field_texts()}")
     s.expect_accessible_names()
     picture_for_screen_readers(s)
 
     phase("start")
     # One figure of each kind, each on top of what was there.
-    shown = []
-    for kind, fields, calls in [("Kreis", (40, 30, 120, ""), kreis(40, 30, 120)),
-                                ("Rechteck", (200, 50, 150, 80), rechteck(200, 50, 150, 80)),
-                                ("Quadrat", (380, 40, 90, ""), quadrat(380, 40, 90)),
-                                ("Dreieck", (100, 200, 201, 150), dreieck(100, 200, 201, 150))]:
-        s.draw(kind, *fields)
-        shown += calls
-        s.expect_surface(shown, f"{kind} {fields} on top of what was there")
-        s.expect_no_message()
+    shown = draw_each(s, ONE_OF_EACH)
     save_window_picture(s)
 
     phase("figures")
     # Clear and undo; the second undo is refused.
-    s.click_control(BUTTONS["löschen"])
-    s.expect_surface([], "a white surface after löschen")
-    s.click_control(BUTTONS["löschen widerrufen"])
-    s.expect_surface(shown, "the figures back after löschen widerrufen")
-    s.expect_no_message()
-    s.click_control(BUTTONS["löschen widerrufen"])
-    s.expect_message(WIDERRUFEN, "Return")
-    s.expect_surface(shown, "the figures unchanged after the refusal")
+    clear_and_undo(s, shown)
 
     phase("clear and undo")
-    # The input messages, each closed by a key; nothing drawn.
-    s.draw("Kreis", "1x", 20, 30)
-    s.expect_message(EINGABEFEHLER, "Escape")
-    s.draw("Rechteck", 10, 20, 30)
-    s.expect_message(UNVOLLSTAENDIG, "Return")
-    s.expect_surface(shown, "the figures unchanged after the messages")
+    # A bad number and a missing height, each message closed by a key:
+    # nothing drawn, the fields as typed.
+    answer_bad_input(s, [case for case in MESSAGE_CASES if case[0] in ("bad x", "Rechteck without height")], shown)
     message_owned_by_the_form(s, shown)
 
     phase("messages")

@@ -7,15 +7,10 @@ usage: same_surface.py --linux CMD (--windows CMD | --web CMD) CASES.txt...
 """
 
 import argparse
-import os
-import re
-import shlex
-import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-from timescale import scaled, seconds  # noqa: E402
+from zeichnen_test.images import replay_pictures
+from zeichnen_test.waits import Failure
 
 
 def script(paths):
@@ -38,14 +33,10 @@ def script(paths):
 
 
 def pictures(command, text):
-    limit = scaled(600)
     try:
-        r = subprocess.run(shlex.split(command), input=text.encode(), capture_output=True, timeout=limit)
-    except subprocess.TimeoutExpired:
-        sys.exit(f"timed out after {seconds(limit)} waiting for {command} to draw the cases")
-    if r.returncode != 0:
-        sys.exit(f"{command} failed: {r.stderr.decode(errors='replace')}")
-    return re.findall(rb"#BEGIN\r?\n(.*?)#END", r.stdout.replace(b"\r\n", b"\n"), re.S)
+        return replay_pictures(command, text, timeout=600)
+    except Failure as e:
+        sys.exit(str(e))
 
 
 def main():
