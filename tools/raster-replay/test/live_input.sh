@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # A line is replayed as soon as it has come: the first P's picture is out
 # while the input is still open, as from a terminal.
 # usage: live_input.sh <raster-replay>
@@ -11,8 +11,9 @@ mkfifo "$dir/in"
 pid=$!
 exec 3>"$dir/in"
 printf 'S 1 1\nP\n' >&3
-# At most 10 s, scaled, in steps of a tenth.
-steps=$(awk -v scale="${ZEICHNEN_TIME_SCALE:-1}" 'BEGIN { print int(100 * scale) }')
+# At most 10 s, scaled by the tests' one rule, in steps of a tenth.
+source "$(dirname "$0")/../../../scripts/timescale.sh"
+steps=$(scaled_int 10)0
 until grep -q '^#END' "$dir/out"; do
   steps=$((steps - 1))
   if [ "$steps" -le 0 ]; then
