@@ -46,7 +46,7 @@ TEST_P(ShownBitmapAt, EveryLineKeepsItsInk) {
 }
 
 // What a change of rows alters lies in the shown rows that Rows gives.
-TEST_P(ShownBitmapAt, AChangeOfRowsReachesTheShownRowsItAlters) {
+TEST_P(ShownBitmapAt, ChangedRowsReachTheRowsShown) {
   const int width = GetParam();
   const int height = width * kHeight / kWidth;
   TBitmap bitmap(kWidth, kHeight);
