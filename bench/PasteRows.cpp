@@ -164,6 +164,7 @@ double MessageAfterPaste(std::size_t bytes) {
 
 Row MessageRow(const Repeats& repeats, std::size_t bytes) {
   std::vector<double> seconds;
+  seconds.reserve(static_cast<std::size_t>(repeats.samples));
   for (int i = 0; i < repeats.samples; ++i) seconds.push_back(MessageAfterPaste(bytes));
   return BoundRow("paste " + Megabytes(bytes) + ": the message", Median(seconds), kPasteShownSeconds,
                   "the program's window on the offscreen platform, the digits pasted into x: from the click on "

@@ -157,6 +157,7 @@ std::vector<Row> Measured(const Repeats& repeats, WineSession& session, const Wi
     for (Row* row : {&show, &wait, &type}) rows.push_back(std::move(*row));
   }
   std::vector<double> seconds;
+  seconds.reserve(static_cast<std::size_t>(repeats.samples));
   for (int i = 0; i < repeats.samples; ++i) seconds.push_back(Message(session, programs, messageBytes));
   rows.push_back(BoundRow("paste " + Megabytes(messageBytes) + ", wine: the message", Median(seconds),
                           kPasteShownSeconds,

@@ -39,7 +39,7 @@ TEST_P(ShownBitmapAt, EveryLineKeepsItsInk) {
     const std::vector<std::uint32_t> shown = Shown(bitmap, width, height);
     for (int x = 0; x < width; ++x) {
       double ink = 0;
-      for (int y = 0; y < height; ++y) ink += Ink(shown[static_cast<std::size_t>(y * width + x)]);
+      for (int y = 0; y < height; ++y) ink += Ink(shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
       ASSERT_NEAR(ink, ratio, 0.02) << "the line in row " << row << ", shown column " << x;
     }
   }
@@ -57,7 +57,7 @@ TEST_P(ShownBitmapAt, ChangedRowsReachTheRowsShown) {
     const TRows told = shown_bitmap::Rows({row, row + 1}, kHeight, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const auto at = static_cast<std::size_t>(y * width + x);
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
         if (after[at] != before[at]) {
           ASSERT_TRUE(y >= told.Top && y < told.Bottom) << "row " << row << ", shown " << y;
         }

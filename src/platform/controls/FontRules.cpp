@@ -10,7 +10,7 @@ std::vector<std::string> SubstituteFaces(const std::string& face) {
   std::vector<std::string> faces{face};
   // One kind of insertion, not one per length of literal: less code in the browser build.
   const auto add = [&faces](const char* other) {
-    if (std::find(faces.begin(), faces.end(), other) == faces.end()) faces.push_back(std::string(other));
+    if (std::find(faces.begin(), faces.end(), other) == faces.end()) faces.emplace_back(other);
   };
   if (face == "MS Sans Serif") add("Microsoft Sans Serif");
   for (const char* other : {"Tahoma", "Liberation Sans", "Arial", "Nimbus Sans Narrow"}) add(other);
