@@ -125,7 +125,7 @@ void ControlDriver::Resize(int width, int height) {
 
 std::string ControlDriver::Text(const TControl& control) const {
   const QWidget* w = WidgetOf(control);
-  if (const auto* field = dynamic_cast<const EditField*>(w)) return FromQString(field->fullText());
+  if (const auto* field = dynamic_cast<const EditField*>(w)) return field->fullText();
   if (const auto* line = qobject_cast<const QLineEdit*>(w)) return FromQString(line->text());
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return FromQString(button->text());
   if (const auto* label = qobject_cast<const QLabel*>(w)) return FromQString(label->text());

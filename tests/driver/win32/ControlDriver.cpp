@@ -123,7 +123,8 @@ void ControlDriver::Retype(const TEdit& field, const std::string& text) {
 // Control is down while the keys are translated, which makes ^V of the V.
 void ControlDriver::Paste(const std::string& text) {
   HWND to = impl_->focusOr(impl_->window());
-  EditField::PutOnClipboard(impl_->window(), ToWide(text));
+  const std::wstring wide = ToWide(text);
+  EditField::PutOnClipboard(impl_->window(), wide.c_str(), wide.size());
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   BYTE pressed[256];

@@ -16,70 +16,63 @@
 namespace {
 
 // Texts up to this many characters are held whole, as QLineEdit is built
-// for (at this length 2 % of a core while the cursor blinks, 7 ms a key);
-// a longer one goes into the part, which is wider than any field shows. Held whole again only at half the length, so that typing at the
-// limit does not move the text back and forth.
-constexpr qsizetype kWhole = 65536;
-constexpr qsizetype kPart = 4096;
+// for (at this length 2 % of a core while the cursor blinks, 7 ms a key).
+constexpr std::size_t kWhole = 65536;
+
+qsizetype Size(std::size_t n) { return static_cast<qsizetype>(n); }
+std::size_t Units(qsizetype n) { return static_cast<std::size_t>(n); }
 
 }  // namespace
 
-EditField::EditField(QWidget* parent, native::ControlEvents& events) : QLineEdit(parent), events_(events) {
+EditField::EditField(QWidget* parent, native::ControlEvents& events)
+    : QLineEdit(parent), events_(events), window_(kWhole) {
   setMaxLength(std::numeric_limits<int>::max());
   QObject::connect(this, &QLineEdit::textChanged, this, [this] { partEdited(); });
   QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) { cursorMoved(now); });
 }
 
+// Read as it is held, without a copy of a long text on the way.
+std::string EditField::fullText() const {
+  if (!window_.windowed()) return FromQString(text());
+  return FromQString(QStringView(window_.full().data(), Size(window_.full().size())));
+}
+
 void EditField::setFullText(const QString& text) {
-  all_ = false;
-  if (text.size() <= kWhole) {
-    windowed_ = false;
-    full_.clear();
-    start_ = 0;
-    syncing_ = true;
-    setText(text);
-    syncing_ = false;
+  if (window_.Set(text.toStdU16String())) {
+    showPart(Size(window_.full().size()));  // at the end, as QLineEdit puts it
     return;
   }
-  windowed_ = true;
-  full_ = text;
-  showPart(full_.size());  // at the end, as QLineEdit puts it
+  syncing_ = true;
+  setText(text);
+  syncing_ = false;
 }
 
 void EditField::showPart(qsizetype cursor, qsizetype anchor) {
-  start_ = std::clamp<qsizetype>(cursor - kPart / 2, 0, std::max<qsizetype>(0, full_.size() - kPart));
-  // Never half a surrogate pair at either end.
-  if (start_ > 0 && full_.at(start_).isLowSurrogate()) --start_;
-  qsizetype length = std::min(kPart, full_.size() - start_);
-  if (start_ + length < full_.size() && full_.at(start_ + length - 1).isHighSurrogate()) ++length;
-  const QString part = full_.mid(start_, length);
-  shown_ = part.size();
+  const QString part = QString::fromStdU16String(window_.PartAround(Units(cursor)));
+  const qsizetype start = Size(window_.start());
   syncing_ = true;
   setText(part);
   if (anchor >= 0 && anchor != cursor) {
-    const qsizetype from = std::clamp<qsizetype>(anchor, start_, start_ + shown_) - start_;
-    setSelection(static_cast<int>(from), static_cast<int>(cursor - start_ - from));
+    const qsizetype from = Size(window_.InPart(Units(anchor)));
+    setSelection(static_cast<int>(from), static_cast<int>(cursor - start - from));
   } else {
-    setCursorPosition(static_cast<int>(cursor - start_));
+    setCursorPosition(static_cast<int>(cursor - start));
   }
   syncing_ = false;
 }
 
 void EditField::fitHolding() {
-  if (windowed_ && full_.size() <= kWhole / 2) {
-    const qsizetype cursor = start_ + cursorPosition();
-    windowed_ = false;
-    start_ = 0;
+  if (window_.ShouldHoldWhole()) {
+    const qsizetype cursor = Size(window_.start()) + cursorPosition();
+    const QString whole = QString::fromStdU16String(window_.Release());
     syncing_ = true;
-    setText(full_);
+    setText(whole);
     setCursorPosition(static_cast<int>(cursor));
     syncing_ = false;
-    full_.clear();
-  } else if (!windowed_ && text().size() > kWhole) {
+  } else if (window_.ShouldWindow(Units(text().size()))) {
     const qsizetype cursor = cursorPosition();
     const qsizetype from = anchor();
-    full_ = text();
-    windowed_ = true;
+    window_.Take(text().toStdU16String());
     showPart(cursor, from);
   }
 }
@@ -88,51 +81,36 @@ void EditField::fitHolding() {
 // text follows. Moving what is held waits until the edit is done.
 void EditField::partEdited() {
   if (syncing_) return;
-  if (windowed_) {
-    const QString part = text();
-    if (all_) {
-      full_ = part;
-      start_ = 0;
-    } else {
-      full_.replace(start_, shown_, part);
-    }
-    shown_ = part.size();
-    all_ = false;
-  }
-  const bool refit = windowed_ ? full_.size() <= kWhole / 2 : text().size() > kWhole;
-  if (refit) QMetaObject::invokeMethod(this, [this] { fitHolding(); }, Qt::QueuedConnection);
+  if (window_.windowed()) window_.PartEdited(text().toStdU16String());
+  if (window_.ShouldHoldWhole() || window_.ShouldWindow(Units(text().size())))
+    QMetaObject::invokeMethod(this, [this] { fitHolding(); }, Qt::QueuedConnection);
 }
 
 // At an end of the part with more text beyond it, the part moves along.
 void EditField::cursorMoved(int now) {
-  if (syncing_ || !windowed_) return;
-  if (!hasSelectedText()) all_ = false;
-  const bool atStart = now == 0 && start_ > 0;
-  const bool atEnd = now == shown_ && start_ + shown_ < full_.size();
-  if (!atStart && !atEnd) return;
+  if (syncing_ || !window_.windowed()) return;
+  if (!hasSelectedText()) window_.setAll(false);
+  if (!window_.AtEdge(Units(now))) return;
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (windowed_) showPart(start_ + cursorPosition(), hasSelectedText() ? anchor() : -1);
+        if (window_.windowed())
+          showPart(Size(window_.start()) + cursorPosition(), hasSelectedText() ? anchor() : -1);
       },
       Qt::QueuedConnection);
 }
 
 // The selection's other end, in the whole text; the cursor without one.
 qsizetype EditField::anchor() const {
-  if (!hasSelectedText()) return start_ + cursorPosition();
+  const qsizetype start = Size(window_.start());
+  if (!hasSelectedText()) return start + cursorPosition();
   const qsizetype first = selectionStart();
-  return start_ + (cursorPosition() == first ? selectionEnd() : first);
+  return start + (cursorPosition() == first ? selectionEnd() : first);
 }
 
 void EditField::replaceInFull(qsizetype from, qsizetype length, const QString& text) {
-  if (!windowed_) {
-    full_ = this->text();
-    windowed_ = true;
-    start_ = 0;
-  }
-  full_.replace(from, length, text);
-  all_ = false;
+  if (!window_.windowed()) window_.Take(this->text().toStdU16String());
+  window_.Replace(Units(from), Units(length), text.toStdU16String());
   showPart(from + text.size());
   fitHolding();
 }
@@ -144,31 +122,32 @@ QString EditField::taken(const QString& text) const { return ToQString(events_.I
 void EditField::pasteFrom(QClipboard::Mode mode) {
   if (isReadOnly()) return;
   const QString pasted = QGuiApplication::clipboard()->text(mode);
-  if (pasted.isEmpty() && !hasSelectedText() && !all_) return;
+  if (pasted.isEmpty() && !hasSelectedText() && !window_.all()) return;
   const QString text = taken(pasted);
-  if (!windowed_ && this->text().size() - selectedText().size() + text.size() <= kWhole) {
+  if (!window_.windowed() && window_.FitsWhole(Units(this->text().size() - selectedText().size() + text.size()))) {
     insert(text);
     return;
   }
-  if (all_) {
-    replaceInFull(0, full_.size(), text);
+  const qsizetype start = Size(window_.start());
+  if (window_.all()) {
+    replaceInFull(0, Size(window_.full().size()), text);
   } else if (hasSelectedText()) {
-    replaceInFull(start_ + selectionStart(), selectedText().size(), text);
+    replaceInFull(start + selectionStart(), selectedText().size(), text);
   } else {
-    replaceInFull(start_ + cursorPosition(), 0, text);
+    replaceInFull(start + cursorPosition(), 0, text);
   }
 }
 
 void EditField::copyOut(bool cut) {
-  if (!all_) {
+  if (!window_.all()) {
     if (cut)
       QLineEdit::cut();
     else
       QLineEdit::copy();
     return;
   }
-  QGuiApplication::clipboard()->setText(full_);
-  if (cut && !isReadOnly()) replaceInFull(0, full_.size(), QString());
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(window_.full()));
+  if (cut && !isReadOnly()) replaceInFull(0, Size(window_.full().size()), QString());
 }
 
 void EditField::keyPressEvent(QKeyEvent* event) {
@@ -177,7 +156,7 @@ void EditField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (windowed_) {
+  if (window_.windowed()) {
     const bool toStart = event->matches(QKeySequence::MoveToStartOfLine) ||
                          event->matches(QKeySequence::MoveToStartOfDocument);
     const bool toEnd =
@@ -188,18 +167,18 @@ void EditField::keyPressEvent(QKeyEvent* event) {
         event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectEndOfDocument);
     if (toStart || toEnd || selectToStart || selectToEnd) {
       const qsizetype from = anchor();
-      all_ = false;
-      showPart(toStart || selectToStart ? 0 : full_.size(), selectToStart || selectToEnd ? from : -1);
+      window_.setAll(false);
+      showPart(toStart || selectToStart ? 0 : Size(window_.full().size()), selectToStart || selectToEnd ? from : -1);
       event->accept();
       return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
       selectAll();
-      all_ = true;
+      window_.setAll(true);
       event->accept();
       return;
     }
-    if (all_ && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+    if (window_.all() && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
       copyOut(event->matches(QKeySequence::Cut));
       event->accept();
       return;
@@ -211,14 +190,14 @@ void EditField::keyPressEvent(QKeyEvent* event) {
 // Tab into a field selects its text, the whole of it.
 void EditField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (windowed_ && hasSelectedText() && selectedText().size() == shown_) all_ = true;
+  if (window_.windowed() && hasSelectedText() && Units(selectedText().size()) == window_.shown()) window_.setAll(true);
 }
 
 // On X11 a middle click pastes the selection.
 void EditField::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
     deselect();
-    all_ = false;
+    window_.setAll(false);
     pasteFrom(QClipboard::Selection);
     event->accept();
     return;
@@ -241,7 +220,7 @@ void EditField::contextMenuEvent(QContextMenuEvent* event) {
   redirect("edit-cut", [this] { copyOut(true); });
   redirect("select-all", [this] {
     selectAll();
-    all_ = windowed_;
+    window_.setAll(window_.windowed());
   });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());

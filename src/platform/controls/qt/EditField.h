@@ -2,8 +2,10 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <string>
 
 #include "Native.h"
+#include "TextWindow.h"
 
 // A one-line field on Qt: a QLineEdit whose every way in for the user's
 // text (the paste keys, the context menu's paste, the selection's middle
@@ -16,8 +18,8 @@ class EditField final : public QLineEdit {
  public:
   EditField(QWidget* parent, native::ControlEvents& events);
 
-  // The whole text.
-  QString fullText() const { return windowed_ ? full_ : text(); }
+  // The whole text, as UTF-8.
+  std::string fullText() const;
   void setFullText(const QString& text);
 
  protected:
@@ -44,10 +46,6 @@ class EditField final : public QLineEdit {
   qsizetype anchor() const;
 
   native::ControlEvents& events_;
-  bool windowed_ = false;
-  QString full_;         // while windowed
-  qsizetype start_ = 0;  // where the part begins in it
-  qsizetype shown_ = 0;  // the part's length
-  bool all_ = false;     // the whole text is selected, not just the part
+  TextWindow window_;
   bool syncing_ = false;
 };

@@ -113,7 +113,7 @@ std::string QtControl::Text() const {
   switch (kind_) {
     case Kind::Button:
     case Kind::RadioItem: return FromQString(static_cast<QAbstractButton*>(widget_.data())->text());
-    case Kind::Edit: return FromQString(static_cast<EditField*>(widget_.data())->fullText());
+    case Kind::Edit: return static_cast<EditField*>(widget_.data())->fullText();
     case Kind::Label: return FromQString(static_cast<QLabel*>(widget_.data())->text());
     case Kind::GroupFrame: return FromQString(static_cast<QGroupBox*>(widget_.data())->title());
     case Kind::Image: break;

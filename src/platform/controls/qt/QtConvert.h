@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringView>
 #include <string>
 
 #include "Native.h"
@@ -11,7 +12,7 @@
 class QWidget;
 
 inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+inline std::string FromQString(QStringView text) { return text.toUtf8().toStdString(); }
 inline QColor ToQColor(TColor color) { return QColor::fromRgb(static_cast<QRgb>(color)); }
 
 // The font's face at a height in pixels; a face that the desktop lacks falls

@@ -8,19 +8,19 @@
 
 namespace {
 
-// Texts up to this many characters are held whole; a longer one goes into
-// the part, wider than any field shows. Held whole again only at half the
-// length, so that typing at the limit does not move the text back and forth.
+// Texts up to this many characters the control holds whole.
 constexpr std::size_t kWhole = 16384;
-constexpr std::size_t kPart = 4096;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-bool LowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool HighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+// wchar_t is UTF-16 on Windows, as the window's text is.
+const wchar_t* Wide(const TextWindow::Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+TextWindow::Text Units(const std::wstring& text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
 
 }  // namespace
 
-EditField::EditField(HWND edit, native::ControlEvents& events) : edit_(edit), events_(events) {
+EditField::EditField(HWND edit, native::ControlEvents& events) : edit_(edit), events_(events), window_(kWhole) {
   SetWindowSubclass(edit_, Proc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -43,39 +43,39 @@ LRESULT EditField::native(UINT message, WPARAM wParam, LPARAM lParam) const {
 LRESULT EditField::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETTEXT: {
-      if (!windowed_) break;
+      if (!window_.windowed()) break;
       if (wParam == 0) return 0;
       auto* buffer = reinterpret_cast<wchar_t*>(lParam);
-      const std::size_t copied = std::min<std::size_t>(wParam - 1, full_.size());
-      full_.copy(buffer, copied);
+      const std::size_t copied = std::min<std::size_t>(wParam - 1, window_.full().size());
+      std::copy_n(Wide(window_.full()), copied, buffer);
       buffer[copied] = L'\0';
       return static_cast<LRESULT>(copied);
     }
     case WM_GETTEXTLENGTH:
-      if (!windowed_) break;
-      return static_cast<LRESULT>(full_.size());
+      if (!window_.windowed()) break;
+      return static_cast<LRESULT>(window_.full().size());
     case WM_SETTEXT: setFull(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L""); return TRUE;
     case WM_PASTE: paste(); return 0;
     case WM_CHAR:
       if (typed(static_cast<wchar_t>(wParam))) return 0;
-      if (windowed_ && wParam == 1) {  // Control+A
+      if (window_.windowed() && wParam == 1) {  // Control+A
         native(EM_SETSEL, 0, -1);
-        all_ = true;
+        window_.setAll(true);
         return 0;
       }
       break;
     case WM_KEYDOWN:
-      if (windowed_ && (wParam == VK_HOME || wParam == VK_END)) {
+      if (window_.windowed() && (wParam == VK_HOME || wParam == VK_END)) {
         const std::pair<DWORD, DWORD> sel = selection();
-        const std::size_t anchor = GetKeyState(VK_SHIFT) < 0 ? start_ + sel.first : kNone;
-        all_ = false;
-        showPart(wParam == VK_HOME ? 0 : full_.size(), anchor);
+        const std::size_t anchor = GetKeyState(VK_SHIFT) < 0 ? window_.start() + sel.first : kNone;
+        window_.setAll(false);
+        showPart(wParam == VK_HOME ? 0 : window_.full().size(), anchor);
         return 0;
       }
       break;
     case WM_COPY:
     case WM_CUT:
-      if (windowed_ && all_) {
+      if (window_.windowed() && window_.all()) {
         copyOut(message == WM_CUT);
         return 0;
       }
@@ -83,9 +83,9 @@ LRESULT EditField::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETSEL: {
       // The dialog manager selects all of a field that Tab brings the focus to.
       const LRESULT result = native(message, wParam, lParam);
-      if (windowed_ && !syncing_) {
+      if (window_.windowed() && !syncing_) {
         const std::pair<DWORD, DWORD> sel = selection();
-        all_ = sel.first == 0 && sel.second == shown_ && shown_ > 0;
+        window_.setAll(sel.first == 0 && sel.second == window_.shown() && window_.shown() > 0);
       }
       return result;
     }
@@ -108,12 +108,12 @@ LRESULT EditField::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-std::wstring EditField::part() const {
+TextWindow::Text EditField::part() const {
   const auto length = static_cast<std::size_t>(native(WM_GETTEXTLENGTH, 0, 0));
   std::wstring text(length + 1, L'\0');
   const auto copied = static_cast<std::size_t>(native(WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
   text.resize(copied);
-  return text;
+  return Units(text);
 }
 
 std::pair<DWORD, DWORD> EditField::selection() const {
@@ -122,56 +122,43 @@ std::pair<DWORD, DWORD> EditField::selection() const {
   return {first, last};
 }
 
+void EditField::setNative(const TextWindow::Text& text) const {
+  native(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text)));
+}
+
 void EditField::setFull(const wchar_t* text) {
-  all_ = false;
-  const std::wstring whole = text;
-  if (whole.size() <= kWhole) {
-    windowed_ = false;
-    full_.clear();
-    start_ = 0;
-    syncing_ = true;
-    native(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(whole.c_str()));
-    syncing_ = false;
+  TextWindow::Text whole = Units(text);
+  if (window_.Set(whole)) {
+    showPart(0, kNone);  // where the control puts the caret
     return;
   }
-  windowed_ = true;
-  full_ = whole;
-  showPart(0, kNone);  // where the control puts the caret
+  syncing_ = true;
+  setNative(whole);
+  syncing_ = false;
 }
 
 void EditField::showPart(std::size_t caret, std::size_t anchor) {
-  const std::size_t last = full_.size() > kPart ? full_.size() - kPart : 0;
-  start_ = std::min(caret > kPart / 2 ? caret - kPart / 2 : 0, last);
-  // Never half a surrogate pair at either end.
-  if (start_ > 0 && LowSurrogate(full_[start_])) --start_;
-  std::size_t length = std::min(kPart, full_.size() - start_);
-  if (start_ + length < full_.size() && HighSurrogate(full_[start_ + length - 1])) ++length;
-  const std::wstring shown = full_.substr(start_, length);
-  shown_ = shown.size();
+  const TextWindow::Text shown = window_.PartAround(caret);
   syncing_ = true;
-  native(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-  const std::size_t at = caret - start_;
-  const std::size_t from = anchor == kNone ? at : std::clamp(anchor, start_, start_ + shown_) - start_;
+  setNative(shown);
+  const std::size_t at = caret - window_.start();
+  const std::size_t from = anchor == kNone ? at : window_.InPart(anchor);
   native(EM_SETSEL, from, static_cast<LPARAM>(at));
   native(EM_SCROLLCARET, 0, 0);
   syncing_ = false;
 }
 
 void EditField::fitHolding() {
-  if (windowed_ && full_.size() <= kWhole / 2) {
-    const std::size_t caret = start_ + selection().second;
-    windowed_ = false;
-    start_ = 0;
+  if (window_.ShouldHoldWhole()) {
+    const std::size_t caret = window_.start() + selection().second;
+    const TextWindow::Text whole = window_.Release();
     syncing_ = true;
-    native(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(full_.c_str()));
+    setNative(whole);
     native(EM_SETSEL, caret, static_cast<LPARAM>(caret));
     syncing_ = false;
-    full_.clear();
-  } else if (!windowed_ && static_cast<std::size_t>(native(WM_GETTEXTLENGTH, 0, 0)) > kWhole) {
+  } else if (window_.ShouldWindow(static_cast<std::size_t>(native(WM_GETTEXTLENGTH, 0, 0)))) {
     const std::pair<DWORD, DWORD> sel = selection();
-    full_ = part();
-    windowed_ = true;
-    start_ = 0;
+    window_.Take(part());
     showPart(sel.second, sel.first);
   }
 }
@@ -180,39 +167,25 @@ void EditField::fitHolding() {
 // end of the part with more text beyond it, the part moves along.
 void EditField::afterNative() {
   if (syncing_) return;
-  if (!windowed_) {
+  if (!window_.windowed()) {
     fitHolding();
     return;
   }
-  const std::wstring shown = part();
-  if (shown.compare(0, shown.size(), full_, start_, shown_) != 0) {
-    if (all_) {
-      full_ = shown;
-      start_ = 0;
-    } else {
-      full_.replace(start_, shown_, shown);
-    }
-    shown_ = shown.size();
-    all_ = false;
+  const TextWindow::Text shown = part();
+  if (!window_.Shows(shown)) {
+    window_.PartEdited(shown);
     fitHolding();
-    if (!windowed_) return;
+    if (!window_.windowed()) return;
   }
   const std::pair<DWORD, DWORD> sel = selection();
-  if (all_ && !(sel.first == 0 && sel.second == shown_)) all_ = false;
+  if (window_.all() && !(sel.first == 0 && sel.second == window_.shown())) window_.setAll(false);
   if (sel.first != sel.second) return;
-  if ((sel.first == 0 && start_ > 0) || (sel.first == shown_ && start_ + shown_ < full_.size()))
-    showPart(start_ + sel.first, kNone);
+  if (window_.AtEdge(sel.first)) showPart(window_.start() + sel.first, kNone);
 }
 
-void EditField::replaceInFull(std::size_t from, std::size_t length, const std::wstring& text) {
-  if (!windowed_) {
-    full_ = part();
-    windowed_ = true;
-    start_ = 0;
-    shown_ = full_.size();
-  }
-  full_.replace(from, length, text);
-  all_ = false;
+void EditField::replaceInFull(std::size_t from, std::size_t length, const TextWindow::Text& text) {
+  if (!window_.windowed()) window_.Take(part());
+  window_.Replace(from, length, text);
   showPart(from + text.size(), kNone);
   fitHolding();
 }
@@ -237,23 +210,24 @@ void EditField::paste() {
   const std::wstring taken = ToWide(events_.Inserting(FromWide(text)));
   const std::pair<DWORD, DWORD> sel = selection();
   const std::size_t selected = sel.second - sel.first;
-  if (!windowed_ && static_cast<std::size_t>(native(WM_GETTEXTLENGTH, 0, 0)) - selected + taken.size() <= kWhole) {
+  if (!window_.windowed() &&
+      window_.FitsWhole(static_cast<std::size_t>(native(WM_GETTEXTLENGTH, 0, 0)) - selected + taken.size())) {
     native(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(taken.c_str()));
     return;
   }
-  if (windowed_ && all_)
-    replaceInFull(0, full_.size(), taken);
+  if (window_.windowed() && window_.all())
+    replaceInFull(0, window_.full().size(), Units(taken));
   else
-    replaceInFull(start_ + sel.first, selected, taken);
+    replaceInFull(window_.start() + sel.first, selected, Units(taken));
 }
 
-void EditField::PutOnClipboard(HWND owner, const std::wstring& text) {
+void EditField::PutOnClipboard(HWND owner, const wchar_t* text, std::size_t length) {
   if (!OpenClipboard(owner)) return;
   EmptyClipboard();
-  if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+  if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t))) {
     auto* chars = static_cast<wchar_t*>(GlobalLock(data));
-    text.copy(chars, text.size());
-    chars[text.size()] = L'\0';
+    std::copy_n(text, length, chars);
+    chars[length] = L'\0';
     GlobalUnlock(data);
     if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
   }
@@ -261,8 +235,8 @@ void EditField::PutOnClipboard(HWND owner, const std::wstring& text) {
 }
 
 void EditField::copyOut(bool cut) {
-  PutOnClipboard(edit_, full_);
-  if (cut && !(GetWindowLongW(edit_, GWL_STYLE) & ES_READONLY)) replaceInFull(0, full_.size(), L"");
+  PutOnClipboard(edit_, Wide(window_.full()), window_.full().size());
+  if (cut && !(GetWindowLongW(edit_, GWL_STYLE) & ES_READONLY)) replaceInFull(0, window_.full().size(), {});
 }
 
 // Control characters below a space are commands (Backspace, Control+C),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Native.h"
+#include "TextWindow.h"
 
 // A one-line field on Win32: the EDIT control, subclassed so that what the
 // user pastes (the paste keys, the context menu: WM_PASTE) or types goes to
@@ -21,7 +22,7 @@ class EditField {
   EditField& operator=(const EditField&) = delete;
 
   // The text as the clipboard's, the window its owner.
-  static void PutOnClipboard(HWND owner, const std::wstring& text);
+  static void PutOnClipboard(HWND owner, const wchar_t* text, std::size_t length);
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
@@ -33,20 +34,18 @@ class EditField {
   void copyOut(bool cut);
   void setFull(const wchar_t* text);
   // The control's text, and its selection (start, end).
-  std::wstring part() const;
+  TextWindow::Text part() const;
   std::pair<DWORD, DWORD> selection() const;
   void showPart(std::size_t caret, std::size_t anchor);
-  void replaceInFull(std::size_t from, std::size_t length, const std::wstring& text);
+  void replaceInFull(std::size_t from, std::size_t length, const TextWindow::Text& text);
+  // The text as the control's.
+  void setNative(const TextWindow::Text& text) const;
   void fitHolding();
   // After the control handled a message that may have edited its text or moved the caret.
   void afterNative();
 
   HWND edit_;
   native::ControlEvents& events_;
-  bool windowed_ = false;
-  std::wstring full_;      // while windowed
-  std::size_t start_ = 0;  // where the part begins in it
-  std::size_t shown_ = 0;  // the part's length
-  bool all_ = false;       // the whole text is selected, not just the part
+  TextWindow window_;
   bool syncing_ = false;
 };
