@@ -34,7 +34,7 @@ void PrintTo(const PartCase& row, std::ostream* os) { *os << row.name; }
 
 class PartAround : public testing::TestWithParam<PartCase> {};
 
-TEST_P(PartAround, LiesAroundTheCaretInWholeCharacters) {
+TEST_P(PartAround, InWholeCharacters) {
   const PartCase& row = GetParam();
   std::u16string text = Counting(row.length);
   if (row.surrogateAt != std::u16string::npos) {
@@ -54,7 +54,7 @@ constexpr std::size_t kNo = std::u16string::npos;
 constexpr std::size_t kMiddle = 30000;
 
 INSTANTIATE_TEST_SUITE_P(
-    Carets, PartAround,
+    Caret, PartAround,
     testing::Values(PartCase{"AtTheStart", 40000, 0, kNo, 0, kPart},
                     PartCase{"InTheFirstHalfPart", 40000, kPart / 2 - 1, kNo, 0, kPart},
                     PartCase{"InTheMiddle", 40000, kMiddle, kNo, kMiddle - kPart / 2, kPart},
