@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <utility>
 
 #include "WebEvents.h"
 
@@ -40,6 +41,16 @@ EM_JS(void, InsertInField, (EM_VAL field, const char* text), {
 }  // namespace
 
 EditField::EditField(const val& input, native::ControlEvents& events) : input_(input), events_(events) {
+  // What a phone's keyboard offers: the desktop's field neither capitalises,
+  // corrects nor completes. The text keyboard, for the fields take signed
+  // numbers: the numeric and decimal pads of iPhones, and the numeric one of
+  // Chrome on Android with Samsung's keyboard, have no minus key. Enter in a
+  // field presses no button, so its key only ends the typing.
+  input_.set("spellcheck", false);
+  for (const auto& [name, value] : {std::pair{"autocomplete", "off"}, std::pair{"autocapitalize", "off"},
+                                    std::pair{"autocorrect", "off"}, std::pair{"inputmode", "text"},
+                                    std::pair{"enterkeyhint", "done"}})
+    input_.call<void>("setAttribute", val(name), val(value));
   listener_ = WebEvents::Add([this] { paste(); }, WebEvents::Source::Input);
   HoldPastes(input_.as_handle(), listener_);
 }

@@ -26,8 +26,6 @@ WebControl::WebControl(Kind kind, native::ControlEvents& events, const val& clie
     case Kind::Edit:
       element_ = CreateElement("input");
       element_.set("type", "text");
-      element_.set("spellcheck", false);
-      element_.call<void>("setAttribute", val("autocomplete"), val("off"));
       field_ = std::make_unique<EditField>(element_, events_);
       break;
     case Kind::Label:
