@@ -94,6 +94,14 @@ async function closeAll(browser, server) {
   await stopServer(server);
 }
 
+// Firefox with a touch screen (args.touch): puppeteer's hasTouch is not
+// taken by firefox-esr's WebDriver BiDi, these preferences are. Its phone
+// viewport (dom.meta-viewport.enabled) ends the headless browser.
+const TOUCH_SCREEN = {
+  "dom.w3c_touch_events.legacy_apis.enabled": true,
+  "dom.maxtouchpoints.testing.value": 5,
+};
+
 async function launch(puppeteer, args) {
   const userDataDir = path.join(args.workdir, `profile-${args.browser}`);
   fs.rmSync(userDataDir, {recursive: true, force: true});
@@ -113,6 +121,7 @@ async function launch(puppeteer, args) {
         "browser.safebrowsing.phishing.enabled": false,
         "network.captive-portal-service.enabled": false,
         "network.connectivity-service.enabled": false,
+        ...(args.touch ? TOUCH_SCREEN : {}),
       },
     });
   }
