@@ -4,7 +4,7 @@
 // each: the fields ask for a keyboard on which a signed number can be typed,
 // uncorrected; every control takes pinch-zoom but no double-tap zoom, and
 // a tap's click comes at once; the window keeps its layout and the page
-// scrolls under a finger; figures drawn by taps and keys equal raster-replay's
+// scrolls (under a finger in chromium); figures drawn by taps and keys equal raster-replay's
 // picture at the screen's ratio, then clear and undo; the three messages,
 // opened by taps, lie whole on the screen and leave the page scrolled as it
 // was when OK is tapped.
