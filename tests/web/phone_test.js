@@ -231,7 +231,8 @@ async function swipe(page, browser, where) {
     await page.evaluate(([dx, dy]) => window.scrollBy(dx, dy), by);
   } else {
     await page.touchscreen.touchStart(x, y);
-    for (let step = 1; step <= 4; ++step) await page.touchscreen.touchMove(x - (by[0] * step) / 4, y - (by[1] * step) / 4);
+    for (let step = 1; step <= 4; ++step)
+      await page.touchscreen.touchMove(x - (by[0] * step) / 4, y - (by[1] * step) / 4);
     await page.touchscreen.touchEnd();
   }
   // Settled: the same place twice in a row.
@@ -242,8 +243,8 @@ async function swipe(page, browser, where) {
     return last === previous ? last : "";
   }, (s) => s !== "" && s !== before);
   check(after !== "" && after !== before && by.some((b) => b > 0),
-        `${where}: ${browser === "firefox" ? "the script" : "a swipe"} scrolls the page, larger than the screen by ${Math.round(room.x)} x ` +
-        `${Math.round(room.y)}, from ${before} to ${after}`);
+        `${where}: ${browser === "firefox" ? "the script" : "a swipe"} scrolls the page, larger than the screen ` +
+        `by ${Math.round(room.x)} x ${Math.round(room.y)}, from ${before} to ${after}`);
   return after;
 }
 
