@@ -2,9 +2,16 @@
 """The sizes of the browser build's site, as a block of a Markdown file.
 
 usage: site_sizes.py --site DIR --doc FILE --toolchain TEXT (--write | --check)
+       site_sizes.py --site DIR --within [--goal BYTES]
   --write  replaces the block between the markers in FILE with the site's sizes
   --check  fails, naming each figure that differs, when the block is not the one
            --write would write
+  --within fails, naming the figure, when the code the page loads is more than
+           the goal (300 000 bytes raw unless --goal says otherwise)
+
+The code the page loads is every script and module the site serves: each
+file ending in .js or .wasm (the program's zeichnen.wasm and zeichnen.js, the
+page's shell.js, the service worker's sw.js).
 
 The sizes are deterministic for a given toolchain, so the block in the docs can
 be checked against every build instead of going stale.
@@ -19,8 +26,9 @@ import doc_block
 
 BLOCK = "sizes"
 PROGRAM = ("zeichnen.wasm", "zeichnen.js")
-# The program's own files, at most, raw.
+# The code the page loads, at most, raw.
 GOAL = 300_000
+CODE = (".js", ".wasm")
 REGENERATE = "cmake --build --preset web --target site_sizes"
 
 
@@ -45,6 +53,15 @@ def site_files(site):
     return sorted(files)
 
 
+def is_code(name):
+    return name.endswith(CODE)
+
+
+def code_size(site):
+    files = [(name, os.path.getsize(path)) for name, path in site_files(site) if is_code(name)]
+    return sum(size for _, size in files), files
+
+
 def block(site, toolchain):
     rows = [(name, os.path.getsize(path), gzipped(path)) for name, path in site_files(site)]
     missing = [name for name in PROGRAM if name not in {r[0] for r in rows}]
@@ -58,13 +75,28 @@ def block(site, toolchain):
     program = [r for r in rows if r[0] in PROGRAM]
     raw, packed = sum(r[1] for r in program), sum(r[2] for r in program)
     lines.append(f"| the program, `{'` + `'.join(PROGRAM)}` | {number(raw)} | {number(packed)} |")
+    code = [r for r in rows if is_code(r[0])]
+    loaded = sum(r[1] for r in code)
+    lines.append(f"| the code the page loads, {len(code)} files `*.js` + `*.wasm` | {number(loaded)} | "
+                 f"{number(sum(r[2] for r in code))} |")
     lines.append(f"| the whole site, {len(rows)} files | {number(sum(r[1] for r in rows))} | "
                  f"{number(sum(r[2] for r in rows))} |")
-    verdict = "within" if raw <= GOAL else "over"
-    lines += ["", f"The program is {verdict} its goal of {number(GOAL)} bytes raw "
-              f"({number(abs(GOAL - raw))} bytes {'to spare' if raw <= GOAL else 'too many'}); "
-              f"this block is written by `{REGENERATE}`."]
+    verdict = "within" if loaded <= GOAL else "over"
+    lines += ["", f"The code the page loads is {verdict} its goal of {number(GOAL)} bytes raw "
+              f"({number(abs(GOAL - loaded))} bytes {'to spare' if loaded <= GOAL else 'too many'}; "
+              f"`web.site_code_within_goal` fails when it is over); this block is written by `{REGENERATE}`."]
     return lines
+
+
+def within(site, goal):
+    loaded, files = code_size(site)
+    listed = " + ".join(f"{name} {number(size)}" for name, size in files)
+    if loaded <= goal:
+        print(f"site_sizes.py: the code the page loads is {number(loaded)} bytes, within {number(goal)} ({listed})")
+        return 0
+    print(f"site_sizes.py: the code the page loads is {number(loaded)} bytes, {number(loaded - goal)} more than "
+          f"the goal of {number(goal)} ({listed})")
+    return 1
 
 
 def cells(lines):
@@ -80,12 +112,18 @@ def cells(lines):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--site", required=True)
-    p.add_argument("--doc", required=True)
-    p.add_argument("--toolchain", required=True)
+    p.add_argument("--doc")
+    p.add_argument("--toolchain")
+    p.add_argument("--goal", type=int, default=GOAL)
     mode = p.add_mutually_exclusive_group(required=True)
     mode.add_argument("--write", action="store_true")
     mode.add_argument("--check", action="store_true")
+    mode.add_argument("--within", action="store_true")
     args = p.parse_args()
+    if args.within:
+        return within(args.site, args.goal)
+    if not args.doc or not args.toolchain:
+        p.error("--write and --check need --doc and --toolchain")
 
     built = block(args.site, args.toolchain)
     if args.write:

@@ -2,12 +2,16 @@
 """The check of the docs' size block catches a hand edit: each planted edit
 of a block written from the build's site must fail the check, naming what
 differs and how to write the block anew; the block as written must pass.
+And the size goal counts every script and module of the site: a copy of the
+site at its goal passes, one byte more in any of them or a script of its own
+fails, naming the figure.
 
 usage: site_sizes_test.py --site DIR --toolchain TEXT
 """
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,7 +42,8 @@ def total_changed(lines):
 
 
 def text_edited(lines):
-    return [line.replace("The program is", "The program was") for line in lines], ["the build's text: The program is"]
+    return ([line.replace("The code the page loads is", "The code the page loads was") for line in lines],
+            ["the build's text: The code the page loads is"])
 
 
 PLANTS = [figure_changed, row_left_out, total_changed, text_edited]
@@ -47,6 +52,43 @@ PLANTS = [figure_changed, row_left_out, total_changed, text_edited]
 def check(doc, site, toolchain):
     return subprocess.run([sys.executable, "-B", SCRIPT, "--site", site, "--doc", doc, "--toolchain", toolchain,
                            "--check"], capture_output=True, text=True, timeout=60)
+
+
+def grown(site, name, by):
+    with open(os.path.join(site, name), "ab") as f:
+        f.write(b" " * by)
+
+
+# (name, what is done to a copy of the site, the goal against its code's size
+# before, whether the check passes)
+WITHIN = [
+    ("at the goal", lambda site: None, 0, True),
+    ("zeichnen.wasm a byte over", lambda site: grown(site, "zeichnen.wasm", 1), 0, False),
+    ("zeichnen.js a byte over", lambda site: grown(site, "zeichnen.js", 1), 0, False),
+    ("shell.js a byte over", lambda site: grown(site, "shell.js", 1), 0, False),
+    ("sw.js a byte over", lambda site: grown(site, "sw.js", 1), 0, False),
+    ("a script of its own", lambda site: grown(site, "icons/extra.js", 1), 0, False),
+    ("a style sheet grown", lambda site: grown(site, "shell.css", 1000), 0, True),
+    ("below the goal", lambda site: None, 1, True),
+]
+
+
+def within_cases(site):
+    failures = []
+    for name, change, slack, passes in WITHIN:
+        with tempfile.TemporaryDirectory() as work:
+            copy = os.path.join(work, "site")
+            shutil.copytree(site, copy)
+            goal = site_sizes.code_size(copy)[0] + slack
+            change(copy)
+            loaded = site_sizes.code_size(copy)[0]
+            r = subprocess.run([sys.executable, "-B", SCRIPT, "--site", copy, "--within", "--goal", str(goal)],
+                               capture_output=True, text=True, timeout=60)
+            named = site_sizes.number(loaded) in r.stdout and site_sizes.number(goal) in r.stdout
+            if (r.returncode == 0) != passes or not named:
+                failures.append(f"within, {name}: exit {r.returncode} against a goal of {goal} for {loaded} bytes, "
+                                f"the figures {'named' if named else 'not named'}:\n{r.stdout}{r.stderr}")
+    return failures
 
 
 def main():
@@ -79,9 +121,11 @@ def main():
         r = check(doc, args.site, args.toolchain)
         if r.returncode == 0 or "needs one block" not in r.stderr:
             failures.append(f"a file without the block: exit {r.returncode}:\n{r.stdout}{r.stderr}")
+    failures += within_cases(args.site)
+    cases = len(PLANTS) + 2 + len(WITHIN)
     for failure in failures:
         print("FAIL " + failure)
-    print(f"{len(PLANTS) + 2 - len(failures)} of {len(PLANTS) + 2} cases as they should be")
+    print(f"{cases - len(failures)} of {cases} cases as they should be")
     return 1 if failures else 0
 
 
