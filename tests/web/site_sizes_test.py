@@ -86,8 +86,8 @@ def within_cases(site):
                                capture_output=True, text=True, timeout=60)
             named = site_sizes.number(loaded) in r.stdout and site_sizes.number(goal) in r.stdout
             if (r.returncode == 0) != passes or not named:
-                failures.append(f"within, {name}: exit {r.returncode} against a goal of {goal} for {loaded} bytes, "
-                                f"the figures {'named' if named else 'not named'}:\n{r.stdout}{r.stderr}")
+                failures.append(f"within, {name}: exit {r.returncode} against a goal of {goal} for {loaded} "
+                                f"bytes, the figures {'named' if named else 'not named'}:\n{r.stdout}{r.stderr}")
     return failures
 
 
