@@ -138,6 +138,39 @@ async function watchModule(page) {
   });
 }
 
+// Installed in every page before its scripts: which script asked for the
+// module, and how it was compiled. It is to be asked for by shell.js, before
+// the loader runs, and compiled while it streams in.
+async function watchStreaming(page) {
+  await page.evaluateOnNewDocument(() => {
+    const seen = {askedBy: [], compiled: []};
+    globalThis.zeichnenTestStreaming = seen;
+    const original = globalThis.fetch;
+    globalThis.fetch = function(input, init) {
+      if (String(input instanceof Request ? input.url : input).endsWith("zeichnen.wasm")) {
+        const script = document.currentScript;
+        seen.askedBy.push(script ? new URL(script.src).pathname : "no script");
+      }
+      return original.call(this, input, init);
+    };
+    for (const name of ["instantiateStreaming", "compileStreaming", "instantiate", "compile"]) {
+      const call = WebAssembly[name];
+      WebAssembly[name] = function(...args) {
+        seen.compiled.push(name);
+        return call.apply(this, args);
+      };
+    }
+  });
+}
+
+async function checkStreaming(page, when) {
+  const seen = await page.evaluate(() => globalThis.zeichnenTestStreaming);
+  check(seen.askedBy.length === 1 && seen.askedBy[0] === "/shell.js",
+        `${when}: shell.js asks for the module, before the loader runs (${JSON.stringify(seen.askedBy)})`);
+  check(seen.compiled.length === 1 && seen.compiled[0] === "instantiateStreaming",
+        `${when}: the module is compiled as it streams in (${JSON.stringify(seen.compiled)})`);
+}
+
 // The build of each file the page runs, once the program's form is shown;
 // "mixed" when they differ. The page is brought to the front first: a tab
 // behind another gets no animation frames, and the form waits for one.
@@ -300,6 +333,7 @@ async function main() {
     browser = opened.browser;
     const {page, problems} = opened;
     await textBeforeScripts(page);
+    await watchStreaming(page);
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
@@ -324,6 +358,7 @@ async function main() {
     }
     // The type that lets the loader compile the module while it streams in.
     check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
+    await checkStreaming(page, "online");
 
     // The manifest as the page links it, with its type, and each icon at its size.
     const manifest = await page.evaluate(async () => {
@@ -394,6 +429,7 @@ async function main() {
     } else {
       check(await programShown(page), "offline, the program's form is shown");
     }
+    await checkStreaming(page, "offline");
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: scaled(20000)});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
     const seenOffline = await violations(page);
