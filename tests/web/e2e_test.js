@@ -185,8 +185,10 @@ async function focusedName(page) {
 // and described by its text, which stands exactly as the program gives it, no
 // icon, one focused "OK" framed as the default button, centred; the caption
 // bar shows in a screenshot; a click on "löschen" behind it does nothing; the
-// key closes it. The focus reaches "OK" in steps (see ModalMessage.cpp).
-async function expectMessage(page, args, text, key, behind) {
+// key closes it. The focus reaches "OK" in steps (see ModalMessage.cpp), and
+// goes back to the control that had it (from, "role name") at once: a Tab
+// pressed right after the key moves on from there.
+async function expectMessage(page, args, text, key, behind, from) {
   const shown = await waitFor(() => openMessage(page), (m) => m !== null && m.focused);
   if (!check(shown !== null, `the message "${text}" is shown`)) return;
   const named = await page.$$(`aria/${TITLE}[role="dialog"]`);
@@ -220,6 +222,11 @@ async function expectMessage(page, args, text, key, behind) {
   const still = await openMessage(page);
   check(still !== null && still.dialogs === 1, "a click behind the message leaves it open, and no other");
   await page.keyboard.press(key);
+  await page.keyboard.press("Tab");
+  const next = TAB_ORDER[TAB_ORDER.indexOf(from) + 1];
+  const now = await focusedName(page);
+  check(now === next, `Tab at once after ${key} moves the focus from "${from}" to "${now}"` +
+        (now === next ? "" : `, not to "${next}"`));
   const gone = await waitFor(() => page.evaluate(() => document.querySelectorAll("dialog").length), (n) => n === 0);
   check(gone === 0, `${key} closes the message`);
 }
@@ -371,15 +378,15 @@ async function scenario(page, args, url, stopServer) {
   await expectSurface(page, args, shown, "after löschen widerrufen");
   await describedAs(full, "after löschen widerrufen");
   await (await control(page, "button", "löschen widerrufen")).click();
-  await expectMessage(page, args, WIDERRUFEN, "Enter", behind);
+  await expectMessage(page, args, WIDERRUFEN, "Enter", behind, "button löschen widerrufen");
   await expectSurface(page, args, shown, "after the refusal and a click behind it");
   await describedAs(full, "after the refusal");
 
   // The input messages, closed by Escape and Enter; nothing drawn or cleared.
   await draw(page, "Kreis", ["1x", 20, 30, ""]);
-  await expectMessage(page, args, EINGABEFEHLER, "Escape", behind);
+  await expectMessage(page, args, EINGABEFEHLER, "Escape", behind, "button zeichnen");
   await draw(page, "Rechteck", [10, 20, 30, ""]);
-  await expectMessage(page, args, UNVOLLSTAENDIG, "Enter", behind);
+  await expectMessage(page, args, UNVOLLSTAENDIG, "Enter", behind, "button zeichnen");
   await expectSurface(page, args, shown, "after the messages and the clicks behind them");
   const onScreen = difference(expected(args, shown), await screenSurface(page));
   check(onScreen === "", `on the screen the surface is raster-replay's picture${onScreen ? ": " + onScreen : ""}`);

@@ -103,10 +103,8 @@ def heard_message(said, text):
 
 
 def back_to(control):
-    # May be silent: the focus goes straight back to the control, and Orca 43
-    # takes it silently in both engines, the closed dialog having left the
-    # tree (see ModalMessage.cpp). The focus itself is read through AT-SPI.
-    return [Maybe(u) for u in button(control)]
+    """A message closed: the focus is back on its control, in the main landmark again."""
+    return ["main content"] + button(control)
 
 
 class Speech(Orca):
@@ -305,14 +303,12 @@ def scenario(s, args):
     described(kreis)
     print(f"Orca was told of a new description {orca.told_description_changed() - told} times in the three commands")
 
-    # A rectangle without a height.
-    # After the focus came back silently, Orca may read the first field's
-    # selection alone (Firefox), or only later say the field: either may be
-    # left out here; the tour above has read it whole.
-    orca.says("Tab to 'x:'", [Maybe("10"), Maybe("selected")] + [Maybe(u) for u in field("x:", "10", first=True)],
-              key("Tab"))
-    # Focus mode is announced on the next field then.
-    orca.says("Tab to 'y'", ["y entry 20 selected.", Maybe("Focus mode"), Maybe("Text unselected.")], key("Tab"))
+    # A rectangle without a height. From "löschen widerrufen" into the
+    # fields again, each with its text; Chromium may send a field's new
+    # selection before its focus, and Orca then reads that first.
+    selection = lambda text: [Maybe(text), Maybe("selected")]
+    orca.says("Tab to 'x:'", selection("10") + field("x:", "10", first=True), key("Tab"))
+    orca.says("Tab to 'y'", selection("20") + field("y", "20"), key("Tab"))
     for name, text in (("Breite", "30"), ("Höhe", "")):
         orca.says(f"Tab to {name!r}", field(name, text), key("Tab"))
     orca.says("Tab to the kinds", kinds(args.browser, "Kreis", True), key("Tab"))

@@ -30,6 +30,11 @@ namespace {
 // takes silently; then the dialog, read with its caption and text; then OK,
 // the dialog's autofocus. On the way back the focus goes straight to the
 // control that had it, as on the desktop: a key pressed at once goes there.
+// For Orca to read it, the closed dialog stays in the tree a while, unseen,
+// and the page's caret moves to its caption: Firefox rebuilds the page's
+// tree as a modal dialog closes, and Orca then takes the caret's place for
+// its own, silently; were that the control the focus goes to (the caret
+// starts before the first one), the focus would be no news.
 // clang-format off
 EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button), {
   const element = Emval.toValue(dialog);
@@ -47,6 +52,7 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button
     element.style.left = Math.round(shown.offsetLeft + Math.max(8, (shown.width - box.width) / 2)) + "px";
     element.style.top = Math.round(shown.offsetTop + Math.max(8, (shown.height - box.height) / 2)) + "px";
   };
+  for (const gone of document.querySelectorAll("dialog[data-closed]")) gone.remove();
   const scrolled = [window.scrollX, window.scrollY];
   // The dialog would give the focus back by focusing the element as a click
   // does, which scrolls it into view: it is given back here, in place.
@@ -67,19 +73,33 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button
   const viewport = window.visualViewport || window;
   viewport.addEventListener("resize", place);
   viewport.addEventListener("scroll", place);
-  const enter = (event) => {
-    if (event.key !== "Enter") return;
-    event.preventDefault();
-    element.close();
+  // Every way of closing ends here: the page takes input again at once.
+  let finish;
+  const closed = new Promise((resolve) => { finish = resolve; });
+  const close = (event) => {
+    if (event && event.type === "keydown" && event.key !== "Enter" && event.key !== "Escape") return;
+    if (event && event.type !== "close") event.preventDefault();
+    if (element.open) element.close();
+    finish();
   };
-  document.addEventListener("keydown", enter, true);
-  await new Promise((resolve) => element.addEventListener("close", resolve, {once: true}));
-  document.removeEventListener("keydown", enter, true);
+  document.addEventListener("keydown", close, true);
+  element.addEventListener("cancel", close);
+  element.addEventListener("close", close);
+  ok.addEventListener("click", () => close());
+  await closed;
+  document.removeEventListener("keydown", close, true);
+  element.removeEventListener("cancel", close);
+  element.removeEventListener("close", close);
   viewport.removeEventListener("resize", place);
   viewport.removeEventListener("scroll", place);
-  element.remove();
+  element.dataset.closed = "";
+  element.style.display = "block";
+  element.style.opacity = "0";
+  element.style.pointerEvents = "none";
+  window.getSelection().collapse(bar, 0);
   if (previous && previous !== document.body && previous.isConnected) previous.focus({preventScroll: true});
   if (window.scrollX !== scrolled[0] || window.scrollY !== scrolled[1]) window.scrollTo(scrolled[0], scrolled[1]);
+  setTimeout(() => element.remove(), 1000);
 });
 // clang-format on
 
@@ -156,7 +176,6 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
   ok.set("type", "button");
   ok.set("textContent", "OK");
   ok.set("autofocus", true);
-  ok.call<void>("addEventListener", val("click"), dialog["close"].call<val>("bind", dialog));
   buttons.call<void>("append", ok);
   dialog.set("tabIndex", -1);
   dialog.call<void>("setAttribute", val("aria-labelledby"), bar["id"]);
@@ -166,5 +185,4 @@ void native::ShowModalMessage(const std::string& caption, const std::string& tex
   WebEvents::SetMessageOpen(true);
   ShowUntilClosed(dialog.as_handle(), bar.as_handle(), ok.as_handle());
   WebEvents::SetMessageOpen(false);
-  dialog.call<void>("remove");
 }
