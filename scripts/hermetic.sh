@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The desktop end-to-end tests (ctest -L e2e: X11, Wayland, XWayland, Orca,
-# wine and its installer) once more, as on a fresh machine: in a mount
+# The end-to-end tests (ctest -L e2e: X11, Wayland, XWayland, Orca, wine and
+# its installer; the site in chromium and firefox-esr, headless and with
+# Orca) once more, as on a fresh machine: in a mount
 # namespace of their own, with an empty /tmp (so no /tmp/.X11-unix), an
 # empty HOME and an empty temporary folder of the tests (build/<preset>/tmp),
 # so that nothing an earlier run left there can help them. It reuses the
 # builds scripts/test.sh made and builds nothing.
-# usage: hermetic.sh [preset...]   (default: ci and windows with CI=true,
-#                                   else default and windows)
+# usage: hermetic.sh [preset...]   (default: ci, windows and web with
+#                                   CI=true, else default, windows and web)
 # Runs as root, or in a user namespace of its own (unshare --map-root-user).
 # Before the tests it checks that a file it leaves in the machine's /tmp and
 # HOME cannot be seen inside, and fails if it can.
@@ -69,9 +70,9 @@ use_time_scale hermetic.sh
 if [ $# -gt 0 ]; then
   presets=("$@")
 elif [ "${CI:-}" = true ]; then
-  presets=(ci windows)
+  presets=(ci windows web)
 else
-  presets=(default windows)
+  presets=(default windows web)
 fi
 for preset in "${presets[@]}"; do
   [ -f "build/$preset/CTestTestfile.cmake" ] || fail "build/$preset is not built: run bash scripts/test.sh first"

@@ -5,6 +5,7 @@
 
 const childProcess = require("child_process");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
 
 // Every bound here is for a quiet machine, scaled (time_scale.js).
@@ -102,10 +103,23 @@ const TOUCH_SCREEN = {
   "dom.maxtouchpoints.testing.value": 5,
 };
 
+// A fresh profile each time, in the tests' temporary folder (TMPDIR: the
+// build's tmp/), removed once the browser has exited.
 async function launch(puppeteer, args) {
-  const userDataDir = path.join(args.workdir, `profile-${args.browser}`);
-  fs.rmSync(userDataDir, {recursive: true, force: true});
-  fs.mkdirSync(userDataDir, {recursive: true});
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `profile-${args.browser}-`));
+  // Retried: a helper process of the browser may still be writing as it ends.
+  const remove = () => fs.rmSync(userDataDir, {recursive: true, force: true, maxRetries: 5});
+  try {
+    const browser = await start(puppeteer, args, userDataDir);
+    browser.process().once("exit", remove);
+    return browser;
+  } catch (error) {
+    remove();
+    throw error;
+  }
+}
+
+async function start(puppeteer, args, userDataDir) {
   if (args.browser === "firefox") {
     return puppeteer.launch({
       browser: "firefox",

@@ -16,9 +16,11 @@ import argparse
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from zeichnen_test.facts import EINGABEFEHLER, UNVOLLSTAENDIG, WIDERRUFEN
@@ -150,8 +152,7 @@ class Browser:
                              stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.DEVNULL, cwd=session.workdir)
         address = wait_for("the site's server", lambda: re.search(r"http://127\.0\.0\.1:\d+/", open(out).read()))
         self.url = address.group(0)
-        profile = os.path.join(session.workdir, "profile")
-        os.makedirs(profile)
+        profile = args.profile
         env = dict(session.env)
         if args.browser == "chromium":
             # No offer to translate the German page into the browser's English.
@@ -331,6 +332,8 @@ def main():
     parser.add_argument("--workdir", required=True)
     args = parser.parse_args()
     args.program = None
+    # The browser's profile in the tests' temporary folder (TMPDIR: the build's tmp/).
+    args.profile = tempfile.mkdtemp(prefix=f"profile-{args.browser}-")
     become_subreaper()
     # ctest ends a test that runs too long with SIGTERM (or the user with ^C).
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
@@ -345,6 +348,7 @@ def main():
         return 1
     finally:
         end_all_children()
+        shutil.rmtree(args.profile, ignore_errors=True)
     print(f"passed {args.browser} in {time.monotonic() - started:.1f} s")
     return 0
 
