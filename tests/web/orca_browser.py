@@ -54,8 +54,12 @@ def sentence(text):
 # as the description of what the focus is in, then OK. In Chromium Orca may
 # read the caption's focus too, with the dialog it enters, when it gets it
 # before the page behind has left the tree.
-# Tab from the last field into the group: Chromium says that the main content
-# is left instead of naming the group, and that it is back on the way out.
+# Tab from the last field into the group, once a message has been shown:
+# Chromium says that the main content is left instead of naming the group,
+# and that it is back on the way out. Chromium's own tree (DevTools) has the
+# group named and inside the main element then as before, but through AT-SPI
+# Orca meets the group's ancestors as objects their parents no longer list
+# (index -1); before the first message it names the group as Firefox does.
 ENGINES = {
     "chromium": {
         # Orca's announcement of a load, at any step: Chromium sends the
@@ -244,6 +248,14 @@ def scenario(s, args):
     wait_for("Orca to say the page has loaded",
              lambda: orca.running() and "Finished loading Zeichenfläche." in Orca.utterances(orca), 60)
     wait_for("the surface in the accessibility tree", browser.surface)
+    # Orca 43 reads a page from its top as it loads (its "say all on load"),
+    # and takes the focus given during the load silently, wherever it is:
+    # the focused "zeichnen" is spoken as the first thing on the page. Say
+    # All speaks past Orca's speech log, so it is read from its own lines.
+    first = ["zeichnen", "push button"]
+    read = lambda: re.findall(r" - WEB SAY ALL: \[[^]]*\] '(.*)' \(", orca.text())
+    wait_for("Orca to read the page as it loads", lambda: len(read()) >= len(first))
+    check(read()[:len(first)] == first, f"as the page loaded Orca read {read()[:len(first)]}, not {first}")
     orca.wait_quiet("the page loaded")
     orca.heard = len(orca.utterances())
     key = lambda *keys: lambda: s.key(*keys)
