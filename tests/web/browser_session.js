@@ -169,6 +169,16 @@ async function watch(page) {
   return problems;
 }
 
+// A node of the accessibility tree as the browser gives it to screen readers
+// (chromium), with its name and description; puppeteer reads Firefox's tree
+// only for the role and name queries, so there it is null.
+async function accessible(page, browser, roles) {
+  if (browser === "firefox") return null;
+  const tree = await page.accessibility.snapshot();
+  const find = (node) => roles.includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
+  return find(tree) || {name: `no ${roles[0]} in the accessibility tree`, description: ""};
+}
+
 async function violations(page) {
   return page.evaluate(() => globalThis.zeichnenTestViolations || []);
 }
@@ -204,4 +214,4 @@ async function inBrowser(args, body) {
 }
 
 module.exports = {scaled, seconds, sleep, waitFor, options, startServer, stopServer, check, runMain, closeAll,
-                  openBrowser, violations, inBrowser};
+                  openBrowser, violations, inBrowser, accessible};

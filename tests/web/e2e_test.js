@@ -12,7 +12,7 @@
 //                         [--screenshot PNG]
 "use strict";
 
-const {scaled, sleep, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
+const {scaled, sleep, waitFor, options, check, runMain, inBrowser, accessible} = require("./browser_session");
 const {BUTTONS, CAPTION, EINGABEFEHLER, EMPTY, FIELDS, GROUP, KINDS, SURFACE, SURFACE_NAME, TAB_ORDER,
        TITLE, UNVOLLSTAENDIG, WIDERRUFEN} = require("./facts");
 const {rechteck, FIGURES, replayed, pngPixels, control, draw, expected, surface, difference, expectSurface, places,
@@ -139,16 +139,6 @@ async function densityChange(page, args, before) {
   const back = await waitFor(() => places(page), (now) => JSON.stringify(now) === JSON.stringify(where));
   check(JSON.stringify(back) === JSON.stringify(where), `back at ratio ${scale}, the same places`);
   return shown;
-}
-
-// A node of the accessibility tree as the browser gives it to screen readers
-// (chromium), with its name and description; puppeteer reads Firefox's tree
-// only for the role and name queries, so there it is null.
-async function accessible(page, browser, roles) {
-  if (browser === "firefox") return null;
-  const tree = await page.accessibility.snapshot();
-  const find = (node) => roles.includes(node.role) ? node : (node.children || []).map(find).find(Boolean);
-  return find(tree) || {name: `no ${roles[0]} in the accessibility tree`, description: ""};
 }
 
 // The text that the elements an aria-describedby names give, each of them

@@ -8,7 +8,7 @@
 //                             --modules NODE_MODULES_DIR --workdir DIR
 "use strict";
 
-const {scaled, waitFor, options, check, runMain, inBrowser} = require("./browser_session");
+const {scaled, waitFor, options, check, runMain, inBrowser, accessible} = require("./browser_session");
 
 // The open message's role, name and text, and the button's caption; null
 // for the message when none is open.
@@ -27,6 +27,15 @@ async function state(page) {
   });
 }
 
+// The open message as the browser gives it to screen readers: how many
+// nodes of its role its caption names in the accessibility tree, and in
+// chromium, whose tree puppeteer reads whole, its description.
+async function accessibleMessage(page, browser, role) {
+  const named = (await page.$$(`aria/Handler[role="${role}"]`)).length;
+  const node = await accessible(page, browser, [role]);
+  return `${named} ${role} "Handler"` + (node ? ` described as "${node.description}"` : "");
+}
+
 function until(page, good) {
   return waitFor(() => state(page), good);
 }
@@ -41,6 +50,9 @@ async function main() {
       await page.click("main button");
       const first = await until(page, (s) => s.message !== null);
       check(first.message === `dialog "Handler": Meldung ${click}`, `click ${click}: the message ${first.message}`);
+      const tree = (role, text) => `1 ${role} "Handler"` + (args.browser === "chromium" ? ` described as "${text}"` : "");
+      const read = await accessibleMessage(page, args.browser, "dialog");
+      check(read === tree("dialog", `Meldung ${click}`), `click ${click}: in the accessibility tree ${read}`);
       // A handler that did not wait would have gone on in the very task
       // that opened the message, before the page was read.
       const waiting = await state(page);
@@ -53,6 +65,8 @@ async function main() {
       check(error.caption === caption, `click ${click}: once it is closed the handler goes on: "${error.caption}"`);
       check(error.message === `alertdialog "Handler": nach der Meldung ${click} with the icon error of 32 x 32`,
             `click ${click}: the exception it throws is shown: ${error.message}`);
+      const alert = await accessibleMessage(page, args.browser, "alertdialog");
+      check(alert === tree("alertdialog", `nach der Meldung ${click}`), `click ${click}: in the accessibility tree ${alert}`);
       await page.keyboard.press("Escape");
       const closed = await until(page, (s) => s.message === null);
       check(closed.message === null, `click ${click}: Escape closes the error message`);
