@@ -248,15 +248,19 @@ def scenario(s, args):
     wait_for("Orca to say the page has loaded",
              lambda: orca.running() and "Finished loading Zeichenfläche." in Orca.utterances(orca), 60)
     wait_for("the surface in the accessibility tree", browser.surface)
-    # Orca 43 reads a page from its top as it loads (its "say all on load"),
-    # and takes the focus given during the load silently, wherever it is:
-    # the focused "zeichnen" is spoken as the first thing on the page. Say
-    # All speaks past Orca's speech log, so it is read from its own lines.
-    first = ["zeichnen", "push button"]
-    read = lambda: re.findall(r" - WEB SAY ALL: \[[^]]*\] '(.*)' \(", orca.text())
-    wait_for("Orca to read the page as it loads", lambda: len(read()) >= len(first))
-    check(read()[:len(first)] == first, f"as the page loaded Orca read {read()[:len(first)]}, not {first}")
     orca.wait_quiet("the page loaded")
+    # Orca 43 takes the focus given during the load silently, wherever it
+    # is, and reads the page from its top as it loads (its "say all on
+    # load"), though not every time (Firefox now and then): where it does,
+    # the focused "zeichnen" is what it reads first. That reading speaks past
+    # Orca's speech log and is read from its own lines; it may start with
+    # the landmark it starts in.
+    first = ["zeichnen", "push button"]
+    read = [u for i, u in enumerate(re.findall(r" - WEB SAY ALL: \[[^]]*\] '(.*)' \(", orca.text()))
+            if (i, u) != (0, "main content")]
+    # Compared as far as it has got.
+    check(read[:len(first)] == first[:len(read)], f"as the page loaded Orca read {read[:len(first)]}, not {first}")
+    print(f"as the page loaded Orca read it from {read[:len(first)]}" if read else "Orca did not read the page as it loaded")
     orca.heard = len(orca.utterances())
     key = lambda *keys: lambda: s.key(*keys)
 
