@@ -224,6 +224,12 @@ class Browser:
                             and n.getState().contains(self.pyatspi.STATE_FOCUSED)) if document else []
         return focused[0].name if len(focused) == 1 else None
 
+    def focus_button(self, name):
+        document = wait_for("the page in the accessibility tree", self.document)
+        buttons = self.find(document, lambda n: n.getRoleName() == "push button" and n.name == name)
+        check(len(buttons) == 1, f"{len(buttons)} buttons {name!r} on the page")
+        check(buttons[0].queryComponent().grabFocus(), f"the button {name!r} did not take the focus")
+
     def surface(self):
         document = wait_for("the page in the accessibility tree", self.document)
         images = self.find(document, lambda n: n.getRoleName() == "image")
@@ -261,6 +267,19 @@ def scenario(s, args):
     # Compared as far as it has got.
     check(read[:len(first)] == first[:len(read)], f"as the page loaded Orca read {read[:len(first)]}, not {first}")
     print(f"as the page loaded Orca read it from {read[:len(first)]}" if read else "Orca did not read the page as it loaded")
+    # That reading may go on past a quiet moment of the log, and in Firefox
+    # it moves the focus along as it reads: the steps start once every
+    # reading Orca began has ended, with the focus on "zeichnen", put back
+    # there through the accessibility API (as a screen reader does) where
+    # the reading took it away.
+    reading = lambda log: log.count("WEB: Doing SayAll") > log.count("WEB: textLines complete. Verifying SayAll status")
+    wait_for("Orca to end its reading of the page", lambda: not reading(orca.text()))
+    orca.wait_quiet("its reading of the page")
+    if browser.focused_button() != "zeichnen":
+        print(f"the reading at load left the focus on {browser.focused_button()!r}; back to 'zeichnen'")
+        browser.focus_button("zeichnen")
+        wait_for("the focus back on 'zeichnen'", lambda: browser.focused_button() == "zeichnen")
+        orca.wait_quiet("the focus put back")
     orca.heard = len(orca.utterances())
     key = lambda *keys: lambda: s.key(*keys)
 
