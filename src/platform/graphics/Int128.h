@@ -36,6 +36,30 @@ constexpr UInt128 NarrowProduct(UInt128 x, UInt128 y) {
   return WideProduct(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
 }
 
+// x / d and x % d for a quotient below 2^64, d > 0: natively one 128-by-64-bit
+// divide instruction (RasterTargets.h), which the compiler reaches only through
+// a library call for the 128-bit dividend; elsewhere that call, or a 64-bit
+// division where x fits.
+struct NarrowDivision {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+constexpr NarrowDivision NarrowDivide(std::uint64_t x, std::uint64_t d) { return {x / d, x % d}; }
+inline NarrowDivision NarrowDivide(UInt128 x, std::uint64_t d) {
+  assert(d != 0 && x >> 64 < d);  // else the quotient would not fit: the instruction traps
+#ifdef RASTER_DIVIDE_128_BY_64
+  std::uint64_t quotient = 0, remainder = 0;
+  asm("divq %[d]"
+      : "=a"(quotient), "=d"(remainder)
+      : "a"(static_cast<std::uint64_t>(x)), "d"(static_cast<std::uint64_t>(x >> 64)), [d] "rm"(d)
+      : "cc");
+  return {quotient, remainder};
+#else
+  if (x >> 64 == 0) return NarrowDivide(static_cast<std::uint64_t>(x), d);
+  return {static_cast<std::uint64_t>(x / d), static_cast<std::uint64_t>(x % d)};
+#endif
+}
+
 // |v| for 64-bit values, exact for every one.
 constexpr std::uint64_t Abs(std::int64_t v) {
   return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);

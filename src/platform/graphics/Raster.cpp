@@ -26,10 +26,6 @@ using Pair = std::uint32_t __attribute__((vector_size(8)));
 void Put(std::uint32_t* at, Quad quad) { std::memcpy(at, &quad, sizeof quad); }
 void Put(std::uint32_t* at, Pair pair) { std::memcpy(at, &pair, sizeof pair); }
 
-// Whether v fits in 64 bits: always for the 64-bit type.
-constexpr bool Fits64(std::uint64_t) { return true; }
-constexpr bool Fits64(UInt128 v) { return v >> 64 == 0; }
-
 // Sets n > 8 pixels from p on, 16 a turn, all but the first and last four
 // stores starting on a 16-byte boundary, so that none of them straddles two
 // cache lines.
@@ -387,11 +383,20 @@ struct LineStart {
   int sv;
 };
 
+// from + s k, s the sign of a direction (k = 0 where it is 0), for a result
+// that lies on the surface: its low 64 bits, wrapping, are exact, and cost
+// one addition where the 128-bit type would multiply.
+template <class S>
+std::int64_t OnSurface(S from, int s, S k) {
+  const auto f = static_cast<std::uint64_t>(from), d = static_cast<std::uint64_t>(k);
+  return static_cast<std::int64_t>(s > 0 ? f + d : f - d);
+}
+
 // The line from (x0, y0) on by (dx, dy), not both 0, clipped, and the start
 // of its error term, worked out in S and U, a signed and an unsigned type in
-// which that is exact: Int128 and UInt128 for any int64 end points, int64
-// and uint64 for the lines that Line() finds short enough. False if no pixel
-// of it is visible.
+// which that is exact: Int128 and UInt128 for any int64 end points; int64 and
+// UInt128, or int64 and uint64, for the lines that Line() finds near enough,
+// or also short enough. False if no pixel of it is visible.
 template <class S, class U>
 bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) {
   // Major axis u, minor axis v.
@@ -411,10 +416,10 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   // rounded, a tie going to the smaller coordinate, which is down for a
   // growing v and up for a shrinking one. r(0) = 0, r(n - 1) <= m.
   const U half = sv >= 0 ? (n - 1) / 2 : n / 2;
-  // The first i with r(i) >= k, for 1 <= k <= m.
+  // The first i with r(i) >= k, for 1 <= k <= m: at most n.
   const auto firstReaching = [&](S k) {
     const U need = NarrowProduct(static_cast<U>(k), n) - half;  // k <= m <= n < 2^64
-    return static_cast<S>((need + m - 1) / m);
+    return static_cast<S>(NarrowDivide(need + m - 1, static_cast<std::uint64_t>(m)).quotient);
   };
 
   // Visible along the major axis: 0 <= u0 + su i < uSize, with 0 <= i < n.
@@ -446,29 +451,27 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
   if (iFirst > iLast) return false;
 
   const U error = NarrowProduct(m, static_cast<U>(iFirst)) + half;  // iFirst < n
-  const bool narrow = Fits64(error);                                // then 64-bit division gives the same
   const std::uint64_t n64 = static_cast<std::uint64_t>(n);
-  const std::uint64_t error64 = static_cast<std::uint64_t>(error);
-  const std::uint64_t rest = narrow ? error64 % n64 : static_cast<std::uint64_t>(error % n);
-  const S offset = narrow ? static_cast<S>(error64 / n64) : static_cast<S>(error / n);
-  const S u = u0 + su * iFirst;
-  const S v = v0 + sv * offset;
-  const S x = xMajor ? u : v;
-  const S y = xMajor ? v : u;
+  const NarrowDivision at = NarrowDivide(error, n64);  // r(iFirst) <= m and the error term
+  const std::uint64_t rest = at.remainder;
+  const auto offset = static_cast<S>(at.quotient);
+  const std::int64_t u = OnSurface(u0, su, iFirst);
+  const std::int64_t v = OnSurface(v0, sv, offset);
+  const std::int64_t x = xMajor ? u : v;
+  const std::int64_t y = xMajor ? v : u;
   // The last row: along y the last pixel's, along x its minor offset's, a
   // division only where the surface's side cut the line. It counts on from
-  // the first visible pixel, so that the quotient stays within 64 bits but
+  // the first visible pixel, so that the dividend stays within 64 bits but
   // for the steepest huge lines.
   if (xMajor && rLast < 0) {
     const U reach = NarrowProduct(m, static_cast<U>(iLast - iFirst)) + rest;  // below m (n + 1)
-    rLast =
-        offset + (Fits64(reach) ? static_cast<S>(static_cast<std::uint64_t>(reach) / n64) : static_cast<S>(reach / n));
+    rLast = offset + static_cast<S>(NarrowDivide(reach, n64).quotient);
   }
-  const S lastRow = xMajor ? v0 + sv * rLast : u0 + su * iLast;
+  const std::int64_t lastRow = xMajor ? OnSurface(v0, sv, rLast) : OnSurface(u0, su, iLast);
   // From here on every value fits in 64 bits: the pixels lie on the surface
   // and the error term below n.
   start = {{static_cast<std::uint64_t>(iLast - iFirst) + 1, n64, static_cast<std::uint64_t>(m), rest},
-           Row(surface, static_cast<std::int64_t>(y)) + static_cast<std::ptrdiff_t>(x),
+           Row(surface, y) + static_cast<std::ptrdiff_t>(x),
            static_cast<int>(y),
            static_cast<int>(lastRow),
            xMajor,
@@ -482,22 +485,29 @@ bool ClipLine(const Surface& surface, S x0, S y0, S dx, S dy, LineStart& start) 
 TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
            std::uint32_t color) {
   if (surface.width <= 0 || surface.height <= 0) return {};
-  const Int128 dx = static_cast<Int128>(x1) - x0;
-  const Int128 dy = static_cast<Int128>(y1) - y0;
-  if (dx == 0 && dy == 0) return {};
-  // 128-bit products and quotients are library calls on some targets
-  // (WebAssembly). With n = max(|dx|, |dy|) < 2^32 and |x0|, |y0| <= 2^62
-  // everything ClipLine computes fits in 64 bits: the products k n and
-  // m i (k <= m <= n, i < n) and the sums on them stay below m (n + 1) < 2^64,
-  // and the signed values (u0 + i, the bounds of i and of r(i)) stay within
-  // 2^62 + 2^32. That covers every line the program itself draws.
+  if (x0 == x1 && y0 == y1) return {};
+  // 128-bit arithmetic costs several instructions where 64 bits take one, and
+  // its products and quotients are library calls on some targets
+  // (WebAssembly). With every end point's coordinates below 2^62 in size the
+  // signed values that ClipLine computes (u0 + i, the bounds of i and of
+  // r(i), n and m) stay below 2^63: int64 holds them, and only the products
+  // k n and m i (k <= m <= n, i < n) and the sums on them take 128 bits. With
+  // n = max(|dx|, |dy|) < 2^32 too, those stay below m (n + 1) < 2^64, and
+  // everything fits in 64 bits. That covers every line the program itself
+  // draws.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 32;
   constexpr std::uint64_t kNear = std::uint64_t{1} << 62;
   LineStart start{};
-  const bool visible = Abs(dx) < kShort && Abs(dy) < kShort && Abs(x0) <= kNear && Abs(y0) <= kNear
-                           ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, static_cast<std::int64_t>(dx),
-                                                                   static_cast<std::int64_t>(dy), start)
-                           : ClipLine<Int128, UInt128>(surface, x0, y0, dx, dy, start);
+  bool visible = false;
+  if (Abs(x0) < kNear && Abs(y0) < kNear && Abs(x1) < kNear && Abs(y1) < kNear) {
+    const std::int64_t dx = x1 - x0, dy = y1 - y0;
+    visible = Abs(dx) < kShort && Abs(dy) < kShort
+                  ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, dx, dy, start)
+                  : ClipLine<std::int64_t, UInt128>(surface, x0, y0, dx, dy, start);
+  } else {
+    visible =
+        ClipLine<Int128, UInt128>(surface, x0, y0, static_cast<Int128>(x1) - x0, static_cast<Int128>(y1) - y0, start);
+  }
   if (!visible) return {};
   // Runs of two pixels or more, one fill or store loop each, cost less than
   // deciding the step at every pixel. Near the diagonal the runs are

@@ -28,6 +28,15 @@ inline constexpr bool kRoughFirst128 = true;
 
 inline constexpr bool kNativeWideProduct = true;
 
+// A 128-bit dividend whose quotient fits in 64 bits divided by one
+// instruction, not by the library call g++ makes for every 128-bit division.
+// The clipping of 1000 chords from 10^12 against the same chords drawn short
+// (cachegrind): 1.049 x the instructions with the call, 1.020 with the
+// instruction. x86-64 only.
+#ifdef __x86_64__
+#define RASTER_DIVIDE_128_BY_64
+#endif
+
 // One mul instruction gives the exact product; the rough check first costs
 // more than it saves: 200 ellipses of axes about 10^6, 17% more time.
 inline constexpr bool kRoughFirst128 = false;
