@@ -493,17 +493,21 @@ TRows Line(const Surface& surface, std::int64_t x0, std::int64_t y0, std::int64_
   // r(i), n and m) stay below 2^63: int64 holds them, and only the products
   // k n and m i (k <= m <= n, i < n) and the sums on them take 128 bits. With
   // n = max(|dx|, |dy|) < 2^32 too, those stay below m (n + 1) < 2^64, and
-  // everything fits in 64 bits. That covers every line the program itself
-  // draws.
+  // everything fits in 64 bits, where the target wants that (RasterTargets.h).
+  // That covers every line the program itself draws.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 32;
   constexpr std::uint64_t kNear = std::uint64_t{1} << 62;
   LineStart start{};
   bool visible = false;
   if (Abs(x0) < kNear && Abs(y0) < kNear && Abs(x1) < kNear && Abs(y1) < kNear) {
     const std::int64_t dx = x1 - x0, dy = y1 - y0;
-    visible = Abs(dx) < kShort && Abs(dy) < kShort
-                  ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, dx, dy, start)
-                  : ClipLine<std::int64_t, UInt128>(surface, x0, y0, dx, dy, start);
+    if constexpr (kShortLines64) {
+      visible = Abs(dx) < kShort && Abs(dy) < kShort
+                    ? ClipLine<std::int64_t, std::uint64_t>(surface, x0, y0, dx, dy, start)
+                    : ClipLine<std::int64_t, UInt128>(surface, x0, y0, dx, dy, start);
+    } else {
+      visible = ClipLine<std::int64_t, UInt128>(surface, x0, y0, dx, dy, start);
+    }
   } else {
     visible =
         ClipLine<Int128, UInt128>(surface, x0, y0, static_cast<Int128>(x1) - x0, static_cast<Int128>(y1) - y0, start);

@@ -14,6 +14,11 @@
 // cost less.
 inline constexpr bool kNativeWideProduct = false;
 
+// The lines shorter than 2^32 clipped in 64-bit products and quotients, apart
+// from the longer ones: here each 128-bit one costs a library call or four
+// multiplies.
+inline constexpr bool kShortLines64 = true;
+
 // The ellipse's step conditions in 128 bits (axes up to 2^31) settled in
 // double precision first, as the wider type always is, and multiplied out
 // only for the close calls: each exact product is four multiplies here.
@@ -27,6 +32,15 @@ inline constexpr bool kRoughFirst128 = true;
 #else
 
 inline constexpr bool kNativeWideProduct = true;
+
+// Every line within 2^62 clipped by the same code, its products and quotients
+// one instruction each in 128 bits (below): a second copy for the short lines
+// saved a few instructions a line but made g++ inline less of the huge
+// ellipses' step conditions in the same file. Instructions (cachegrind), with
+// the copy and without: 200 ellipses of axes about 10^12 1.10 x, 2000 mixed
+// lines 0.98 x, 1000 chords from 10^12 against the same chords short 1.020 x
+// and 1.013 x.
+inline constexpr bool kShortLines64 = false;
 
 // A 128-bit dividend whose quotient fits in 64 bits divided by one
 // instruction, not by the library call g++ makes for every 128-bit division.
