@@ -23,7 +23,8 @@ const smoke = Boolean(args.smoke);
 const paintSamples = smoke ? 1 : Number(args["paint-samples"] || 21);
 
 const kCanvasGoal = 0.5;
-const kPaintGoal = 1.2;
+const kPaintGoal = 1.1;
+const kTypedGoal = 1.2;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -86,9 +87,9 @@ function watch(page) {
 }
 
 // A bounded wait on a condition in the page, which names it when time runs out.
-async function waitInPage(page, condition, what) {
+async function waitInPage(page, condition, what, ...values) {
   try {
-    await page.waitForFunction(condition, {timeout: session.scaled(30000)});
+    await page.waitForFunction(condition, {timeout: session.scaled(30000)}, ...values);
   } catch (error) {
     throw new Error(`${page.url()}: timed out after ${session.seconds(30000)} waiting for ${what} (${error.message})`);
   }
@@ -164,6 +165,23 @@ function surfaceObserver() {
   }
   new MutationObserver(() => document.querySelector("canvas") && mark("canvas"))
       .observe(document, {childList: true, subtree: true});
+  // Once test() holds at an animation frame: the time that frame is done, as
+  // benchTimes[name].
+  globalThis.benchTimes = {};
+  globalThis.benchWhen = (name, test) => {
+    const check = () => {
+      if (!test()) {
+        requestAnimationFrame(check);
+        return;
+      }
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        globalThis.benchTimes[name] = performance.now();
+      };
+      channel.port2.postMessage(0);
+    };
+    requestAnimationFrame(check);
+  };
   const frame = () => {
     const canvas = document.querySelector("canvas");
     if (canvas && canvas.width >= 600) {
@@ -221,6 +239,72 @@ async function visit(browser, url, serviceWorker) {
   }
 }
 
+// One visit in a fresh context in which act(page) runs as soon as the page's
+// first field is shown, the navigation still under way; the time at which
+// benchTimes[name] was taken.
+async function early(browser, url, name, act) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const problems = watch(page);
+    await page.evaluateOnNewDocument(surfaceObserver);
+    const navigation = page.goto(url, {waitUntil: "load", timeout: session.scaled(30000)});
+    await page.waitForSelector("main input[type=text]", {timeout: session.scaled(30000)});
+    // Once the field has been on the screen: a user acts on what is shown,
+    // and the page's first focus (autofocus) has gone by then.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    await act(page);
+    await waitInPage(page, (n) => globalThis.benchTimes[n] !== undefined, name, name);
+    await navigation;
+    const time = await page.evaluate((n) => globalThis.benchTimes[n], name);
+    if (problems.length > 0) throw new Error(`${url}: ${problems.join("; ")}`);
+    return time;
+  } finally {
+    await context.close();
+  }
+}
+
+// A character typed into the first field, as early as the field is there.
+async function typeEarly(page) {
+  await page.evaluate(() => globalThis.benchWhen("typed", () => document.querySelector("main input[type=text]")
+                                                                     .value.includes("7")));
+  await page.type("main input[type=text]", "7");
+}
+
+// Valid fields and a press of "zeichnen", as early as they are there; the
+// time the figure's first black pixels show on the surface.
+async function drawEarly(page) {
+  await page.waitForSelector("main button", {timeout: session.scaled(30000)});
+  await page.evaluate(() => {
+    const fields = document.querySelectorAll("main input[type=text]");
+    ["100", "120", "60", ""].forEach((value, i) => {
+      fields[i].value = value;
+    });
+    globalThis.benchWhen("drawn", () => {
+      const canvas = document.querySelector("canvas");
+      if (!canvas || canvas.width < 600) return false;
+      const context = canvas.getContext("2d");
+      for (let y = 0; y < canvas.height; y += 4) {
+        const row = context.getImageData(0, y, canvas.width, 1).data;
+        for (let i = 0; i < row.length; i += 4) if (row[i] === 0 && row[i + 3] === 255) return true;
+      }
+      return false;
+    });
+    [...document.querySelectorAll("main button")].find((b) => b.textContent === "zeichnen").click();
+  });
+}
+
+// The program's figure drawn after the earliest press, against the static
+// page's first paint: the static page draws nothing.
+function drawnRow(ours, peer) {
+  return {
+    name: "zeichnen pressed at once, drawn", ours: ms(median(ours)), peer: `${ms(median(peer))} static paint`,
+    oursMs: median(ours), peerMs: median(peer), info: true, drawn: ours.every(Number.isFinite),
+    note: "navigation to the frame with the figure's first black pixels, the fields set and \"zeichnen\" pressed " +
+          `as soon as they are there, fresh context; peer: the static page's first paint; samples ${spread(ours)}`,
+  };
+}
+
 async function paintRows(browser) {
   return withServer(args.site, (siteUrl) => withServer(args.static, async (staticUrl) => {
     const samples = paintSamples;
@@ -229,9 +313,12 @@ async function paintRows(browser) {
     for (let s = 0; s < samples; ++s) {
       site.push(await visit(browser, siteUrl, true));
       hand.push(await visit(browser, staticUrl, false));
+      site[s].typed = await early(browser, siteUrl, "typed", typeEarly);
+      hand[s].typed = await early(browser, staticUrl, "typed", typeEarly);
+      site[s].drawn = await early(browser, siteUrl, "drawn", drawEarly);
     }
     // Paint timing may leave out an entry (seen on return visits): such samples are counted apart.
-    const row = (name, pick, info, what) => {
+    const row = (name, pick, info, what, goal = kPaintGoal) => {
       const ours = site.map(pick).filter(Number.isFinite);
       const peer = hand.map(pick).filter(Number.isFinite);
       const missing = 2 * samples - ours.length - peer.length;
@@ -241,7 +328,7 @@ async function paintRows(browser) {
       }
       return {
         name, ours: ms(median(ours)), peer: `${ms(median(peer))} static page`, oursMs: median(ours),
-        peerMs: median(peer), goal: `<= ${kPaintGoal.toFixed(2)}`, goalValue: kPaintGoal, info,
+        peerMs: median(peer), goal: `<= ${goal.toFixed(2)}`, goalValue: goal, info,
         note: `${what}; samples ${spread(ours)} site, ${spread(peer)} static page` +
               (missing > 0 ? `; ${missing} samples without an entry` : ""),
         drawn: info || missing === 0,
@@ -259,6 +346,10 @@ async function paintRows(browser) {
           `navigation to the frame with the white surface, fresh context (${steps("first")})`),
       row("first paint of the surface, return visit", (v) => v.again.surface, false,
           `the same after a reload, the site from its service worker (${steps("again")})`),
+      row("a typed character shown, first visit", (v) => v.typed, false,
+          "navigation to the frame that shows a 7 typed into the first field as soon as it is there, fresh context",
+          kTypedGoal),
+      drawnRow(site.map((v) => v.drawn), hand.map((v) => v.first.surface)),
       row("first contentful paint, first visit", (v) => v.first.contentful, true, "paint timing's entry"),
       row("first contentful paint, return visit", (v) => v.again.contentful, true, "paint timing's entry"),
     ];

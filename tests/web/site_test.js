@@ -309,6 +309,14 @@ async function textBeforeScripts(page) {
   });
 }
 
+// Nothing but the program's own texts before it runs: the probe's page is
+// blank, the program's shows its window, with the texts it has running.
+async function expectTextBefore(page, args, what, parsed) {
+  const want = args.probe ? "" : (await page.evaluate(() => document.body.textContent)).trim();
+  check(parsed !== undefined && parsed.trim() === want,
+        `${what}before it runs, the page's text is ${JSON.stringify(want)}: ${JSON.stringify(parsed)}`);
+}
+
 async function shell(page) {
   return page.evaluate(() => ({
     title: document.title,
@@ -345,9 +353,6 @@ async function main() {
     check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy header: ${policy}`);
     const first = await shell(page);
     check(first.title === "Zeichenfläche", `title "${first.title}"`);
-    // Nothing but the program's own texts: before it runs the page is blank.
-    check(first.parsedText !== undefined && first.parsedText.trim() === "",
-          `no text before the program runs: ${JSON.stringify(first.parsedText)}`);
     check(first.scripts.length > 0 && first.scripts.every((s) => s !== "inline"),
           `every script comes from a file: ${first.scripts.join(", ")}`);
     if (args.probe) {
@@ -356,6 +361,7 @@ async function main() {
     } else {
       check(await programShown(page), "the program's form is the page's content");
     }
+    await expectTextBefore(page, args, "", first.parsedText);
     // The type that lets the loader compile the module while it streams in.
     check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
     await checkStreaming(page, "online");
@@ -421,8 +427,6 @@ async function main() {
           `the page opens offline, from the service worker (${again ? again.status() : "no response"})`);
     const offline = await shell(page);
     check(offline.title === "Zeichenfläche", `offline: title "${offline.title}"`);
-    check(offline.parsedText !== undefined && offline.parsedText.trim() === "",
-          `offline: no text before the program runs: ${JSON.stringify(offline.parsedText)}`);
     if (args.probe) {
       const steps = await probeSteps(page);
       check(steps === kProbeSteps, `offline, the probe ran: "${steps}"`);
@@ -430,6 +434,7 @@ async function main() {
       check(await programShown(page), "offline, the program's form is shown");
     }
     await checkStreaming(page, "offline");
+    await expectTextBefore(page, args, "offline: ", offline.parsedText);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: scaled(20000)});
     check(problems.length === 0, `no errors offline ${JSON.stringify(problems)}`);
     const seenOffline = await violations(page);

@@ -1,8 +1,42 @@
 // The page's own script, run before the program's loader: it makes the site
 // work offline, starts the module's fetch and prepares the module object that
 // emscripten's loader (zeichnen.js, loaded after this file by its own script
-// tag) picks up.
+// tag) picks up. It runs before the body, to hear presses in the page's window.
 "use strict";
+
+// Presses before the program runs, which it carries out; then the listeners
+// go (screen readers call their page clickable).
+var zeichnenTakeEarly = (() => {
+  let noted = [];
+  const listeners = [["click", "button"], ["keydown", "button"], ["change", "input"]].map(([type, selector]) => {
+    const listener = (event) => {
+      const target = event.target.closest && event.target.closest(selector);
+      if (!target || !target.closest("#zeichnen")) return;
+      if (type === "keydown") {
+        if (event.key !== "Enter" || event.isComposing) return;
+        event.preventDefault();
+      }
+      noted.push({id: target.id, type: type === "keydown" ? "enter" : type});
+    };
+    document.addEventListener(type, listener, true);
+    return [type, listener];
+  });
+  return () => {
+    for (const [type, listener] of listeners) document.removeEventListener(type, listener, true);
+    const taken = noted;
+    noted = [];
+    return taken;
+  };
+})();
+
+// The surface white until the program paints it.
+document.addEventListener("readystatechange", () => {
+  const surface = document.readyState === "interactive" && document.querySelector("#zeichnen canvas");
+  if (!surface) return;
+  const context = surface.getContext("2d");
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, surface.width, surface.height);
+});
 
 // The program's files lie next to the page, whatever the page's address.
 var Module = {
@@ -23,9 +57,11 @@ var Module = {
 // the loader has run. It is compiled as it streams in, from the server and
 // from the service worker's cache alike (both answer application/wasm).
 const programModule = fetch(Module.locateFile("zeichnen.wasm"), {credentials: "same-origin"});
+// The program starts once the window is shown, not to hold its frame back.
+const windowShown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 Module.instantiateWasm = (imports, receive) => {
   WebAssembly.instantiateStreaming(programModule, imports)
-    .then((result) => receive(result.instance, result.module))
+    .then((result) => windowShown.then(() => receive(result.instance, result.module)))
     .catch((error) => Module.onAbort(String(error)));
   return {};
 };

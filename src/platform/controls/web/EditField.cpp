@@ -35,25 +35,11 @@ EM_JS(void, InsertInField, (EM_VAL field, const char* text), {
   if (document.activeElement === input && document.execCommand("insertText", false, inserted)) return;
   input.setRangeText(inserted, input.selectionStart, input.selectionEnd, "end");
 });
-
-// What a phone's keyboard offers: the desktop's field neither capitalises,
-// corrects nor completes. The text keyboard, for the fields take signed
-// numbers: the numeric and decimal pads of iPhones, and the numeric one of
-// Chrome on Android with Samsung's keyboard, have no minus key. Enter in a
-// field presses no button, so its key only ends the typing.
-EM_JS(void, SetKeyboard, (EM_VAL field), {
-  const input = Emval.toValue(field);
-  input.spellcheck = false;
-  for (const name of ["autocomplete", "autocapitalize", "autocorrect"]) input.setAttribute(name, "off");
-  input.setAttribute("inputmode", "text");
-  input.setAttribute("enterkeyhint", "done");
-});
 // clang-format on
 
 }  // namespace
 
 EditField::EditField(const val& input, native::ControlEvents& events) : input_(input), events_(events) {
-  SetKeyboard(input_.as_handle());
   listener_ = WebEvents::Add([this] { paste(); }, WebEvents::Source::Input);
   HoldPastes(input_.as_handle(), listener_);
 }

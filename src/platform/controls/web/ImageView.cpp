@@ -10,20 +10,27 @@
 #include "TBitmap.h"
 #include "WebDom.h"
 #include "WebEvents.h"
+#include "WebForm.h"
+#include "WebNode.h"
 
 using emscripten::val;
 
-ImageView::ImageView(const val& canvas, const val& client, native::ControlEvents& events)
-    : events_(events), canvas_(canvas) {
-  canvas_.call<void>("setAttribute", val("role"), val("img"));
-  SetStyle(canvas_, "imageRendering", "pixelated");
-  context_ = canvas_.call<val>("getContext", val("2d"));
-  context_.set("imageSmoothingEnabled", false);
-  description_ = CreateElement("div");
-  description_.set("id", canvas_["id"].as<std::string>() + "-description");
-  HideVisually(description_);
-  client.call<void>("append", description_);
-  canvas_.call<void>("setAttribute", val("aria-describedby"), description_["id"]);
+ImageView::ImageView(WebNode& canvas, WebForm& form, native::ControlEvents& events)
+    : events_(events), canvas_(canvas), description_(std::make_unique<WebNode>("div")) {
+  canvas_.setStyle("image-rendering", "pixelated");
+  // Out of sight but in the accessibility tree, where a hidden element is
+  // not: Chromium leaves the description of an element it describes
+  // unchanged while the hidden element's text changes.
+  for (const auto& [property, value] : {std::pair<const char*, const char*>{"position", "absolute"},
+                                        {"width", "1px"},
+                                        {"height", "1px"},
+                                        {"overflow", "hidden"},
+                                        {"clip-path", "inset(50%)"},
+                                        {"white-space", "nowrap"}})
+    description_->setStyle(property, value);
+  form.clientNode().append(*description_);
+  form.adopting(*description_);
+  canvas_.setAttribute("aria-describedby", description_->id());
   paintHandler_ = WebEvents::Add(
       [this] {
         paintPending_ = false;
@@ -37,27 +44,40 @@ ImageView::ImageView(const val& canvas, const val& client, native::ControlEvents
         for (const std::function<void()>& step : steps) step();
       },
       WebEvents::Source::Program);
-  // A zoom resizes the window in layout pixels, pinch-zoom the visual
-  // viewport; another screen's density comes as a change of the resolution.
   fitHandler_ = WebEvents::Add([this] { fit(); }, WebEvents::Source::Program);
-  WebEvents::Listen(val::global("window"), "resize", fitHandler_);
-  if (const val visual = val::global("window")["visualViewport"]; !visual.isUndefined() && !visual.isNull())
-    WebEvents::Listen(visual, "resize", fitHandler_);
-  fit();
 }
 
 ImageView::~ImageView() {
   WebEvents::Remove(paintHandler_);
   WebEvents::Remove(laterHandler_);
   WebEvents::Remove(fitHandler_);
-  description_.call<void>("remove");
+  description_->remove();
+}
+
+void ImageView::wentLive() {
+  context_ = canvas_.element().call<val>("getContext", val("2d"));
+  context_.set("imageSmoothingEnabled", false);
+  // A zoom resizes the window in layout pixels, pinch-zoom the visual
+  // viewport; another screen's density comes as a change of the resolution.
+  WebEvents::Listen(val::global("window"), "resize", fitHandler_);
+  if (const val visual = val::global("window")["visualViewport"]; !visual.isUndefined() && !visual.isNull())
+    WebEvents::Listen(visual, "resize", fitHandler_);
+  fit();
+  if (bitmap_) setBitmap(bitmap_);
+  if (!later_.empty()) WebEvents::Soon(laterHandler_);
 }
 
 void ImageView::setSize(int width, int height) {
-  SetStyle(canvas_, "width", Pixels(width));
-  SetStyle(canvas_, "height", Pixels(height));
+  canvas_.setStyle("width", Pixels(width));
+  canvas_.setStyle("height", Pixels(height));
   layoutWidth_ = width;
   layoutHeight_ = height;
+  if (!canvas_.live()) {
+    // The backing store at the layout's size until the page's is known.
+    canvas_.setAttribute("width", std::to_string(width));
+    canvas_.setAttribute("height", std::to_string(height));
+    return;
+  }
   fit();
 }
 
@@ -75,25 +95,24 @@ void ImageView::fit() {
   const double ratio = density * (visual.isUndefined() || visual.isNull() ? 1.0 : visual["scale"].as<double>());
   const int width = std::max(1, static_cast<int>(std::lround(layoutWidth_ * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(layoutHeight_ * ratio)));
-  if (canvas_["width"].as<int>() == width && canvas_["height"].as<int>() == height) return;
+  val canvas = canvas_.element();
+  if (canvas["width"].as<int>() == width && canvas["height"].as<int>() == height) return;
   // A new backing store is blank: every row goes anew.
-  canvas_.set("width", width);
-  canvas_.set("height", height);
+  canvas.set("width", width);
+  canvas.set("height", height);
   invalidateRows({0, bitmap_->Height()});
 }
 
-void ImageView::setName(const std::string& name) { canvas_.call<void>("setAttribute", val("aria-label"), name); }
+void ImageView::setName(const std::string& name) { canvas_.setAttribute("aria-label", name); }
 
-std::string ImageView::name() const {
-  const val label = canvas_.call<val>("getAttribute", val("aria-label"));
-  return label.isNull() ? std::string() : label.as<std::string>();
-}
+std::string ImageView::name() const { return canvas_.attribute("aria-label"); }
 
 void ImageView::setBitmap(const TBitmap* bitmap) {
   bitmap_ = bitmap;
-  if (!bitmap_) return;
+  if (!bitmap_ || !canvas_.live()) return;
   // A bitmap's rows go anew also where the backing store keeps its size.
-  canvas_.set("width", 0);
+  val canvas = canvas_.element();
+  canvas.set("width", 0);
   fit();
 }
 
@@ -104,13 +123,13 @@ void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
 
 void ImageView::invalidateRows(const TRows& rows) {
   pending_ = pending_.Union(rows);
-  if (pending_.Empty() || paintPending_) return;
+  if (pending_.Empty() || paintPending_ || !canvas_.live()) return;
   paintPending_ = true;
   WebEvents::Soon(paintHandler_);
 }
 
 void ImageView::later(std::function<void()> step) {
-  if (later_.empty()) WebEvents::Soon(laterHandler_);
+  if (later_.empty() && canvas_.live()) WebEvents::Soon(laterHandler_);
   later_.push_back(std::move(step));
 }
 
@@ -119,8 +138,9 @@ void ImageView::paint() {
   pending_ = {};
   events_.Painted();
   if (!bitmap_) return;
-  const int width = canvas_["width"].as<int>();
-  const int height = canvas_["height"].as<int>();
+  const val& canvas = canvas_.element();
+  const int width = canvas["width"].as<int>();
+  const int height = canvas["height"].as<int>();
   if (width == bitmap_->Width() && height == bitmap_->Height()) {
     const int top = std::max(rows.Top, 0);
     const int bottom = std::min(rows.Bottom, height);
@@ -154,4 +174,4 @@ void ImageView::put(const std::uint32_t* pixels, int width, int top, int bottom)
   context_.call<void>("putImageData", image, 0, top);
 }
 
-void ImageView::describe() { description_.set("textContent", describe_ ? describe_() : std::string()); }
+void ImageView::describe() { description_->setText(describe_ ? describe_() : std::string()); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "TRows.h"
 
 class TBitmap;
+class WebForm;
+class WebNode;
 
 // The image control's canvas: its CSS size the layout's, its backing store
 // the screen's pixels for that place (the page's zoom and pinch-zoom
@@ -19,7 +22,8 @@ class TBitmap;
 // and described.
 class ImageView {
  public:
-  ImageView(const emscripten::val& canvas, const emscripten::val& client, native::ControlEvents& events);
+  // Until wentLive it keeps what it is asked to show, and shows it then.
+  ImageView(WebNode& canvas, WebForm& form, native::ControlEvents& events);
   ~ImageView();
   ImageView(const ImageView&) = delete;
   ImageView& operator=(const ImageView&) = delete;
@@ -34,6 +38,7 @@ class ImageView {
   // The hidden element that describes the canvas takes the provider's text.
   void describe();
   void later(std::function<void()> step);
+  void wentLive();
 
  private:
   void paint();
@@ -44,9 +49,9 @@ class ImageView {
   void put(const std::uint32_t* pixels, int width, int top, int bottom);
 
   native::ControlEvents& events_;
-  emscripten::val canvas_;
+  WebNode& canvas_;
   emscripten::val context_ = emscripten::val::undefined();
-  emscripten::val description_ = emscripten::val::undefined();  // the element out of sight that describes the canvas
+  std::unique_ptr<WebNode> description_;  // the element out of sight that describes the canvas
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
   TRows pending_;                      // asked for since the last paint

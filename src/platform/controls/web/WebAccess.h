@@ -18,9 +18,7 @@ inline const WebControl& WebControlOf(const TControl& control) {
 }
 inline const emscripten::val& ElementOf(const TControl& control) { return WebControlOf(control).element(); }
 // The element that holds the form's controls.
-inline const emscripten::val& ClientOf(const TForm& form) {
-  return static_cast<const WebForm&>(*form.impl().native).client();
-}
+inline emscripten::val ClientOf(const TForm& form) { return static_cast<const WebForm&>(*form.impl().native).client(); }
 // A radio group's items, in item order.
 inline std::vector<const WebControl*> ItemsOf(const TControl& control) {
   std::vector<const WebControl*> items;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Native.h"
+#include "WebForm.h"
 
 namespace {
 
@@ -27,8 +28,12 @@ class WebApplication final : public native::Application {
 
   // The DOM's events drive the program: Run gives the page its control back
   // and never returns, so the application and its forms stay.
+  // The main form goes into the page once it is shown whole: its tab order
+  // and first focus set, so that it can take the page's window over as it is.
   void Run(const std::function<void()>& started) override {
+    WebForm::HoldShows();
     started();
+    WebForm::ReleaseShows();
     SuspendForPageLife();
   }
 

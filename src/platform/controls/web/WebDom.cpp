@@ -2,21 +2,14 @@
 
 #include <cstdio>
 
+#include "FontRules.h"
+
 emscripten::val CreateElement(const char* tag) {
   return emscripten::val::global("document").call<emscripten::val>("createElement", emscripten::val(tag));
 }
 
 void SetStyle(const emscripten::val& element, const char* property, const std::string& value) {
   element["style"].set(property, value);
-}
-
-void HideVisually(const emscripten::val& element) {
-  SetStyle(element, "position", "absolute");
-  SetStyle(element, "width", "1px");
-  SetStyle(element, "height", "1px");
-  SetStyle(element, "overflow", "hidden");
-  SetStyle(element, "clipPath", "inset(50%)");
-  SetStyle(element, "whiteSpace", "nowrap");
 }
 
 std::string Pixels(int pixels) { return std::to_string(pixels) + "px"; }
@@ -28,6 +21,12 @@ std::string CssFontFamily(const std::string& face, const char* generic) {
     quoted += c;
   }
   return quoted + "\", " + generic;
+}
+
+std::string CssFontFamilies(const std::string& face) {
+  std::string families;
+  for (const std::string& each : SubstituteFaces(face)) families += CssFontFamily(each, "");
+  return families + "sans-serif";
 }
 
 std::string CssColor(TColor color) {

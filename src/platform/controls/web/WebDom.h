@@ -15,10 +15,9 @@ void SetStyle(const emscripten::val& element, const char* property, const std::s
 std::string Pixels(int pixels);
 // The face, else the generic one.
 std::string CssFontFamily(const std::string& face, const char* generic = "sans-serif");
-// Out of sight but in the accessibility tree, where a hidden element is not:
-// Chromium leaves the description of an element it describes unchanged
-// while the hidden element's text changes.
-void HideVisually(const emscripten::val& element);
+// The faces the shared side would choose from, in its order, then the
+// generic one: for a page written ahead, where the browser picks.
+std::string CssFontFamilies(const std::string& face);
 // #rrggbb of a colour 0x00RRGGBB.
 std::string CssColor(TColor color);
 // A new id for an element of the page, for the references between elements.

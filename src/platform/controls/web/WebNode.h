@@ -1,0 +1,51 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "MarkupElement.h"
+
+// An element of a form: its markup until the form's elements are in the
+// page, the page's element from then on. What is set goes to the one that
+// is there, so that a form's making costs no call into the page.
+class WebNode {
+ public:
+  // hasId: see MarkupElement.
+  explicit WebNode(const char* tag, bool hasId = true);
+  WebNode(const WebNode&) = delete;
+  WebNode& operator=(const WebNode&) = delete;
+
+  const std::string& id() const { return markup_.id(); }
+  MarkupElement& markup() { return markup_; }
+  const MarkupElement& markup() const { return markup_; }
+  bool live() const { return !element_.isUndefined(); }
+  // The page's element; undefined until adopted.
+  const emscripten::val& element() const { return element_; }
+  void adopt(emscripten::val element) { element_ = std::move(element); }
+
+  void setAttribute(const std::string& name, const std::string& value);
+  void removeAttribute(const std::string& name);
+  // Empty where it has none.
+  std::string attribute(const std::string& name) const;
+  // By the CSS name; measured: see MarkupElement.
+  void setStyle(const std::string& property, const std::string& value, bool measured = false);
+  // Fixed ones, as pairs of property and value: one call for many, less code.
+  void setStyles(std::initializer_list<std::pair<const char*, const char*>> styles);
+  void setText(const std::string& text);
+  std::string text() const;
+  // A field's value: what the user typed, once the page has the field.
+  void setValue(const std::string& value);
+  std::string value() const;
+  void setChecked(bool checked);
+  bool checked() const;
+  // Appended last, also where it was a child already.
+  void append(WebNode& child);
+  void remove();
+
+ private:
+  MarkupElement markup_;
+  emscripten::val element_ = emscripten::val::undefined();
+};
