@@ -13,6 +13,10 @@ void WebNode::setAttribute(const std::string& name, const std::string& value) {
     markup_.setAttribute(name, value);
 }
 
+void WebNode::setAttribute(const char* name, const char* value) { setAttribute(std::string(name), std::string(value)); }
+
+void WebNode::setStyle(const char* property, const char* value) { setStyle(std::string(property), std::string(value)); }
+
 void WebNode::removeAttribute(const std::string& name) {
   if (live())
     element_.call<void>("removeAttribute", name);

@@ -27,11 +27,14 @@ class WebNode {
   void adopt(emscripten::val element) { element_ = std::move(element); }
 
   void setAttribute(const std::string& name, const std::string& value);
+  // For literals: the strings made here once, not at every call.
+  void setAttribute(const char* name, const char* value);
   void removeAttribute(const std::string& name);
   // Empty where it has none.
   std::string attribute(const std::string& name) const;
   // By the CSS name; measured: see MarkupElement.
   void setStyle(const std::string& property, const std::string& value, bool measured = false);
+  void setStyle(const char* property, const char* value);
   // Fixed ones, as pairs of property and value: one call for many, less code.
   void setStyles(std::initializer_list<std::pair<const char*, const char*>> styles);
   void setText(const std::string& text);
