@@ -134,14 +134,17 @@ std::vector<TControl*> TForm::tabOrder() const {
   return order;
 }
 
-// The first time, the tab order is set and its first tab stop takes the
-// focus. A control is entered through its parts (the radio items), which
-// decide themselves which of them Tab stops at; its labels come right before
-// it, where screen readers look for a control's name.
+// The first time, the tab order is set before the window shows, so that a
+// backend makes its controls in it, and its first tab stop takes the focus.
+// A control is entered through its parts (the radio items), which decide
+// themselves which of them Tab stops at; its labels come right before it,
+// where screen readers look for a control's name.
 void TForm::Show() {
   if (!impl_->facesChosen) impl_->chooseFaces(true);
-  impl_->native->Show();
-  if (shown_) return;
+  if (shown_) {
+    impl_->native->Show();
+    return;
+  }
   shown_ = true;
   std::vector<native::Control*> order;
   native::Control* first = nullptr;
@@ -155,6 +158,7 @@ void TForm::Show() {
     visit(control->impl().native);
   }
   impl_->native->SetTabOrder(order);
+  impl_->native->Show();
   if (first) impl_->native->Focus(*first);
 }
 

@@ -151,6 +151,7 @@ class Form {
   virtual void Hide() = 0;
   // The order in which Tab visits the controls: each control's labels, its
   // parts (radio items), the control itself. Those not listed come after.
+  // Given first before the form is first shown.
   virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
   // Gives the control the keyboard focus, also when the window is next activated.
   virtual void Focus(Control& control) = 0;

@@ -8,9 +8,19 @@
 #include "Layout.h"
 #include "Win32Convert.h"
 
+FormLayout::~FormLayout() {
+  if (measure_) DeleteDC(measure_);
+  for (const auto& entry : fonts_) DeleteObject(entry.second);
+}
+
 void FormLayout::Attach(HWND form) {
   form_ = form;
   dpi_ = static_cast<int>(GetDpiForWindow(form));
+}
+
+void FormLayout::Start() {
+  started_ = true;
+  UpdateScrollBars();
 }
 
 void FormLayout::Remove(const LayoutItem& item) { std::erase(items_, &item); }
@@ -26,7 +36,7 @@ void FormLayout::SetExtent(int width, int height) {
 // Scroll bars while the client area is smaller than the controls. Showing
 // one narrows the client area for the other, hence the second round.
 void FormLayout::UpdateScrollBars() {
-  if (!form_) return;
+  if (!started_) return;
   const SIZE wanted = extent();
   const POINT before = scroll_;
   for (int round = 0; round < 2; ++round) {
@@ -59,8 +69,7 @@ void FormLayout::scrollTo(int bar, int position) {
   placeAll();
 }
 
-void FormLayout::place(const LayoutItem& c) const {
-  if (c.inFrame) return;
+RECT FormLayout::frameRect(const LayoutItem& c) const {
   const double ratio = Ratio();
   RECT device{DevicePixels(c.bounds.left, ratio) - scroll_.x, DevicePixels(c.bounds.top, ratio) - scroll_.y, 0, 0};
   device.right = device.left + DevicePixels(c.bounds.width, ratio);
@@ -69,22 +78,33 @@ void FormLayout::place(const LayoutItem& c) const {
     device.right = device.left + c.textSize.cx;
     device.bottom = device.top + c.textSize.cy;
   }
-  SetWindowPos(c.hwnd, nullptr, device.left, device.top, device.right - device.left, device.bottom - device.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  if (c.parts.empty()) return;
-  // A frame's items share its height below its caption evenly, like a
-  // column of equal rows, with narrow insets so that a text has the frame's width.
-  const int left = device.left + DevicePixels(8, ratio);
-  const int width = device.right - DevicePixels(2, ratio) - left;
-  const int top = device.top + DevicePixels(15, ratio);
-  const int bottom = device.bottom - DevicePixels(2, ratio);
-  const int count = static_cast<int>(c.parts.size());
-  for (int i = 0; i < count; ++i) {
-    const int y0 = top + (bottom - top) * i / count;
-    const int y1 = top + (bottom - top) * (i + 1) / count;
-    SetWindowPos(c.parts[static_cast<std::size_t>(i)], nullptr, left, y0, width, y1 - y0,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  return device;
+}
+
+// A frame's items share its height below its caption evenly, like a column
+// of equal rows, with narrow insets so that a text has the frame's width.
+RECT FormLayout::PlaceOf(const LayoutItem& c) const {
+  if (!c.frame) return frameRect(c);
+  const RECT frame = frameRect(*c.frame);
+  const double ratio = Ratio();
+  const std::vector<const LayoutItem*>& parts = c.frame->parts;
+  const auto index = static_cast<int>(std::find(parts.begin(), parts.end(), &c) - parts.begin());
+  const int count = static_cast<int>(parts.size());
+  const int top = frame.top + DevicePixels(15, ratio);
+  const int bottom = frame.bottom - DevicePixels(2, ratio);
+  return RECT{frame.left + DevicePixels(8, ratio), top + (bottom - top) * index / count,
+              frame.right - DevicePixels(2, ratio), top + (bottom - top) * (index + 1) / count};
+}
+
+void FormLayout::place(const LayoutItem& c) const {
+  if (c.frame) return;
+  const auto move = [](const LayoutItem& item, const RECT& r) {
+    if (item.hwnd)
+      SetWindowPos(item.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  move(c, PlaceOf(c));
+  for (const LayoutItem* part : c.parts) move(*part, PlaceOf(*part));
 }
 
 void FormLayout::placeAll() {
@@ -92,32 +112,53 @@ void FormLayout::placeAll() {
   InvalidateRect(form_, nullptr, TRUE);
 }
 
-void FormLayout::Place(LayoutItem& item) {
+void FormLayout::Place(const LayoutItem& item) {
   place(item);
   UpdateScrollBars();
 }
 
+HFONT FormLayout::font(const native::Font& font, int dpi) const {
+  HFONT& made = fonts_[{font.face, {font.height, dpi}}];
+  if (!made) made = CreateLayoutFont(font, dpi);
+  return made;
+}
+
+void FormLayout::dropFonts() {
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->first.second.second == dpi_) {
+      ++it;
+      continue;
+    }
+    DeleteObject(it->second);
+    it = fonts_.erase(it);
+  }
+}
+
 native::TextSize FormLayout::MeasureText(const native::Font& font, const std::string& text) const {
-  HDC dc = GetDC(form_);
-  HFONT hfont = CreateLayoutFont(font, dpi_);
-  HGDIOBJ old = SelectObject(dc, hfont);
+  if (!measure_) measure_ = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(measure_, this->font(font, dpi_));
   const std::wstring wide = ToWide(text);
   SIZE size{0, 0};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  GetTextExtentPoint32W(measure_, wide.c_str(), static_cast<int>(wide.size()), &size);
   TEXTMETRICW metrics;
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  DeleteObject(hfont);
-  ReleaseDC(form_, dc);
+  GetTextMetricsW(measure_, &metrics);
+  SelectObject(measure_, old);
   return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 
-void FormLayout::ApplyFont(LayoutItem& item, const native::Font& font) const {
+// A colour of its own is the form's to paint (WM_CTLCOLORSTATIC): a window
+// only repaints for it.
+void FormLayout::ApplyFont(LayoutItem& item, const native::Font& font) {
+  const bool recoloured = item.font.color != font.color;
   item.font = font;
-  HFONT old = item.hfont;
-  item.hfont = CreateLayoutFont(font, dpi_);
-  SendMessageW(item.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(item.hfont), TRUE);
-  if (old) DeleteObject(old);
+  HFONT shown = this->font(font, dpi_);
+  const bool refonted = shown != item.hfont;
+  item.hfont = shown;
+  if (!item.hwnd) return;
+  if (refonted)
+    SendMessageW(item.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(item.hfont), TRUE);
+  else if (recoloured)
+    InvalidateRect(item.hwnd, nullptr, TRUE);
 }
 
 bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,6 +194,7 @@ bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // window takes the size the system suggests.
       dpi_ = HIWORD(wParam);
       for (LayoutItem* item : items_) ApplyFont(*item, item->font);
+      dropFonts();
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(form_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

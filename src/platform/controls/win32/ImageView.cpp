@@ -72,10 +72,14 @@ LRESULT CALLBACK ImageView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 std::wstring ImageView::WindowClass() { return RegisteredClass(L"Image", Proc, 0, 2 * sizeof(LONG_PTR)); }
 
-ImageView::ImageView(HWND view, native::ControlEvents& events)
-    : hwnd_(view), events_(events), source_(std::make_shared<AccessibleImage::Source>()) {
+ImageView::ImageView(native::ControlEvents& events)
+    : events_(events), source_(std::make_shared<AccessibleImage::Source>()) {}
+
+void ImageView::Attach(HWND view) {
+  hwnd_ = view;
   source_->window = view;
   SetWindowLongPtrW(view, kViewSlot, reinterpret_cast<LONG_PTR>(this));
+  for (std::size_t i = 0; i < later_.size(); ++i) PostMessageW(hwnd_, kLater, 0, 0);
 }
 
 ImageView::~ImageView() { detach(); }
@@ -84,11 +88,12 @@ void ImageView::detach() {
   if (source_->window) SetWindowLongPtrW(source_->window, kViewSlot, 0);
   source_->window = nullptr;
   source_->describe = nullptr;
+  gone_ = true;
 }
 
 void ImageView::ShowBitmap(const TBitmap* bitmap) {
   bitmap_ = bitmap;
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  if (source_->window) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void ImageView::InvalidateRows(const TRows& rows) {
@@ -104,7 +109,7 @@ void ImageView::AnnounceDescriptionChanged() {
 }
 
 void ImageView::Later(std::function<void()> step) {
-  if (!source_->window) return;
+  if (gone_) return;
   later_.push_back(std::move(step));
-  PostMessageW(hwnd_, kLater, 0, 0);
+  if (source_->window) PostMessageW(hwnd_, kLater, 0, 0);
 }

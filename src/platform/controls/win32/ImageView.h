@@ -20,17 +20,19 @@ class ImageView {
   // The window class; its windows have no view until Attach.
   static std::wstring WindowClass();
 
-  ImageView(HWND view, native::ControlEvents& events);
+  explicit ImageView(native::ControlEvents& events);
   ~ImageView();
   ImageView(const ImageView&) = delete;
   ImageView& operator=(const ImageView&) = delete;
 
+  // The view's window, once it is made: what was asked for before comes then.
+  void Attach(HWND view);
   // Null for none.
   void ShowBitmap(const TBitmap* bitmap);
   // These rows are repainted.
   void InvalidateRows(const TRows& rows);
   void AnnounceDescriptionChanged();
-  // Posted to the window: gone with it.
+  // Posted to the window (once it is made): gone with it.
   void Later(std::function<void()> step);
   // What the picture shows, for its accessible object (WM_GETOBJECT).
   void SetDescriptionProvider(std::function<std::string()> provider) { source_->describe = std::move(provider); }
@@ -41,7 +43,8 @@ class ImageView {
   // The window goes: objects still held elsewhere find it gone.
   void detach();
 
-  HWND hwnd_;
+  HWND hwnd_ = nullptr;
+  bool gone_ = false;
   native::ControlEvents& events_;
   const TBitmap* bitmap_ = nullptr;
   std::shared_ptr<AccessibleImage::Source> source_;

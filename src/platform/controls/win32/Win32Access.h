@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "Win32Form.h"
 #include "TControl.h"
 #include "TControlImpl.h"
 #include "TForm.h"
 #include "TFormImpl.h"
 #include "Win32Control.h"
+#include "Win32Form.h"
 
 inline HWND WindowOf(const TControl& control) {
   return static_cast<const Win32Control&>(control.impl().control()).hwnd();
@@ -21,6 +21,6 @@ inline HWND WindowOf(const TForm& form) { return static_cast<const Win32Form&>(*
 // The dpi the form lays itself out for.
 inline int DpiOf(const TForm& form) { return static_cast<const Win32Form&>(*form.impl().native).Dpi(); }
 // The control's native windows beside its own: a radio group's items, in item order.
-inline const std::vector<HWND>& PartsOf(const TControl& control) {
+inline std::vector<HWND> PartsOf(const TControl& control) {
   return static_cast<const Win32Control&>(control.impl().control()).parts();
 }

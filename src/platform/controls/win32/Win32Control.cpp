@@ -1,6 +1,9 @@
 #include "Win32Control.h"
 
+#include <algorithm>
+
 #include "Win32Error.h"
+#include "Win32Form.h"
 #include "WindowSystem.h"
 
 using native::Kind;
@@ -30,33 +33,74 @@ WindowKind WindowKindOf(Kind kind, bool firstItem) {
 
 }  // namespace
 
-Win32Control::Win32Control(Kind kind, native::ControlEvents& events, HWND form, FormLayout& layout, Win32Control* frame)
-    : kind_(kind), events_(events), layout_(layout), frame_(frame) {
-  const WindowKind window = WindowKindOf(kind, frame && frame->item_.parts.empty());
-  item_.hwnd = CreateWindowExW(window.exStyle, window.windowClass.c_str(), L"",
-                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | window.style, 0, 0, 0, 0, form, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-  if (!item_.hwnd) throw Win32Error("CreateWindowEx");
-  SetWindowLongPtrW(item_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  // Without a limit of its own an edit control stops at 32767 characters.
-  if (kind == Kind::Edit) SendMessageW(item_.hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
-  if (kind == Kind::Edit) field_ = std::make_unique<EditField>(item_.hwnd, events_);
+Win32Control::Win32Control(Kind kind, native::ControlEvents& events, Win32Form& form, FormLayout& layout,
+                           Win32Control* frame)
+    : kind_(kind),
+      events_(events),
+      form_(form),
+      layout_(layout),
+      frame_(frame),
+      firstItem_(frame && frame->items_.empty()) {
   item_.fitsText = kind == Kind::Label;
-  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(item_.hwnd, events);
+  if (kind == Kind::Image) view_ = std::make_unique<ImageView>(events);
   layout_.Add(item_);
+  if (frame_) {
+    item_.frame = &frame_->item_;
+    frame_->items_.push_back(this);
+    frame_->item_.parts.push_back(&item_);
+  }
+  form_.Added(*this);
   if (!frame_) return;
-  // New children come last in the z-order: the frame moves after its new item.
-  item_.inFrame = true;
-  frame_->item_.parts.push_back(item_.hwnd);
-  SetWindowPos(frame_->hwnd(), item_.hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The frame comes after its new item; its items share its rows anew.
+  form_.PlaceAfter(*frame_, this);
   layout_.Place(frame_->item_);
 }
 
 Win32Control::~Win32Control() {
   layout_.Remove(item_);
-  if (frame_) std::erase(frame_->item_.parts, item_.hwnd);
-  if (IsWindow(item_.hwnd)) DestroyWindow(item_.hwnd);  // gone already when the form's window went first
-  if (item_.hfont) DeleteObject(item_.hfont);
+  form_.Removed(*this);
+  if (frame_) {
+    std::erase(frame_->items_, this);
+    std::erase(frame_->item_.parts, &item_);
+  }
+  if (item_.hwnd && IsWindow(item_.hwnd)) DestroyWindow(item_.hwnd);  // gone already when the form's window went first
+}
+
+// New children come last in the z-order.
+void Win32Control::makeWindow() {
+  const WindowKind window = WindowKindOf(kind_, firstItem_);
+  const RECT place = layout_.PlaceOf(item_);
+  // A field's text goes through the field's own handling, below.
+  const std::wstring text = kind_ == Kind::Edit ? std::wstring() : ToWide(text_);
+  item_.hwnd = CreateWindowExW(window.exStyle, window.windowClass.c_str(), text.c_str(),
+                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | window.style | (tabStop_ ? WS_TABSTOP : 0u),
+                               place.left, place.top, place.right - place.left, place.bottom - place.top, form_.hwnd(),
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!item_.hwnd) throw Win32Error("CreateWindowEx");
+  SetWindowLongPtrW(item_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (item_.hfont) SendMessageW(item_.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(item_.hfont), FALSE);
+  if (checked_) SendMessageW(item_.hwnd, BM_SETCHECK, BST_CHECKED, 0);
+  if (kind_ == Kind::Edit) {
+    // Without a limit of its own an edit control stops at 32767 characters.
+    SendMessageW(item_.hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    field_ = std::make_unique<EditField>(item_.hwnd, events_);
+    if (!text_.empty()) SetWindowTextUtf8(item_.hwnd, text_);
+  }
+  if (view_) view_->Attach(item_.hwnd);
+  text_.clear();
+}
+
+HWND Win32Control::hwnd() const {
+  // The window is the control's state made visible, not a change of it.
+  if (!item_.hwnd) const_cast<Win32Control*>(this)->makeWindow();
+  return item_.hwnd;
+}
+
+std::vector<HWND> Win32Control::parts() const {
+  std::vector<HWND> windows;
+  windows.reserve(items_.size());
+  for (const Win32Control* item : items_) windows.push_back(item->hwnd());
+  return windows;
 }
 
 void Win32Control::Command(WORD code) {
@@ -80,7 +124,14 @@ Win32Control* Win32Control::Of(HWND hwnd) {
 
 // The system's accessibility layer names a window after its text: an
 // image, which paints no text, is named so too.
-void Win32Control::SetText(const std::string& text) { SetWindowTextUtf8(item_.hwnd, text); }
+void Win32Control::SetText(const std::string& text) {
+  if (item_.hwnd)
+    SetWindowTextUtf8(item_.hwnd, text);
+  else
+    text_ = text;
+}
+
+std::string Win32Control::Text() const { return item_.hwnd ? WindowText(item_.hwnd) : text_; }
 
 void Win32Control::SetBounds(const native::Bounds& bounds) {
   item_.bounds = bounds;
@@ -93,27 +144,25 @@ void Win32Control::SetTextSize(const native::TextSize& size) {
 }
 
 void Win32Control::SetTabStop(bool tabStop) {
+  tabStop_ = tabStop;
+  if (!item_.hwnd) return;
   const LONG style = GetWindowLongW(item_.hwnd, GWL_STYLE);
   SetWindowLongW(item_.hwnd, GWL_STYLE, tabStop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
 }
 
 void Win32Control::SetChecked(bool checked) {
-  SendMessageW(item_.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  checked_ = checked;
+  if (item_.hwnd) SendMessageW(item_.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool Win32Control::Checked() const { return SendMessageW(item_.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool Win32Control::Checked() const {
+  return item_.hwnd ? SendMessageW(item_.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED : checked_;
+}
 
 // The system names an edit control after the label right before it in the
 // z-order, so the label moves there; the tab order keeps it there.
 void Win32Control::SetLabelFor(native::Control* target) {
-  if (!target) return;
-  HWND before = GetWindow(static_cast<Win32Control*>(target)->hwnd(), GW_HWNDPREV);
-  if (before != item_.hwnd)
-    SetWindowPos(item_.hwnd, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void Win32Control::ShowBitmap(const TBitmap* bitmap) {
-  if (IsWindow(item_.hwnd)) view_->ShowBitmap(bitmap);
+  if (target) form_.PlaceBefore(*this, *static_cast<Win32Control*>(target));
 }
 
 void Win32Control::SetDescriptionProvider(std::function<std::string()> provider) {

@@ -13,19 +13,28 @@
 #include "Native.h"
 #include "Win32Convert.h"
 
+class Win32Form;
+
 // A native control on Win32: a child window of the form of its kind. A
 // radio item is a sibling of its frame (a group box passes no notifications
 // on), right before it in the z-order, so that it paints over the frame and
 // Tab and the arrows find it: one group from the first item (WS_GROUP) to
 // the frame (WS_GROUP again). The window's user data points here.
+//
+// The window is made when the form is first shown, or when asked for
+// before: at its place, with its text, font, style and check, so that
+// nothing is placed or painted twice; until then the control keeps them.
 class Win32Control final : public native::Control {
  public:
-  Win32Control(native::Kind kind, native::ControlEvents& events, HWND form, FormLayout& layout, Win32Control* frame);
+  Win32Control(native::Kind kind, native::ControlEvents& events, Win32Form& form, FormLayout& layout,
+               Win32Control* frame);
   ~Win32Control() override;
 
-  HWND hwnd() const { return item_.hwnd; }
-  // A frame's radio items, in order.
-  const std::vector<HWND>& parts() const { return item_.parts; }
+  // Makes the window when there is none yet.
+  HWND hwnd() const;
+  bool HasWindow() const { return item_.hwnd != nullptr; }
+  // A frame's radio items' windows, in order.
+  std::vector<HWND> parts() const;
   TColor textColor() const { return item_.font.color; }
   // A notification from the window (WM_COMMAND's code).
   void Command(WORD code);
@@ -35,7 +44,7 @@ class Win32Control final : public native::Control {
   static Win32Control* Of(HWND hwnd);
 
   void SetText(const std::string& text) override;
-  std::string Text() const override { return WindowText(item_.hwnd); }
+  std::string Text() const override;
   void SetBounds(const native::Bounds& bounds) override;
   void SetTextSize(const native::TextSize& size) override;
   void SetFont(const native::Font& font) override { layout_.ApplyFont(item_, font); }
@@ -44,18 +53,27 @@ class Win32Control final : public native::Control {
   bool Checked() const override;
   void SetLabelFor(native::Control* target) override;
   double PixelRatio() const override { return layout_.Ratio(); }
-  void ShowBitmap(const TBitmap* bitmap) override;
+  void ShowBitmap(const TBitmap* bitmap) override { view_->ShowBitmap(bitmap); }
   void InvalidateRows(const TRows& rows) override { view_->InvalidateRows(rows); }
   void AnnounceDescriptionChanged() override { view_->AnnounceDescriptionChanged(); }
   void Later(std::function<void()> step) override { view_->Later(std::move(step)); }
   void SetDescriptionProvider(std::function<std::string()> provider) override;
 
  private:
+  void makeWindow();
+
   native::Kind kind_;
   native::ControlEvents& events_;
+  Win32Form& form_;
   FormLayout& layout_;
   Win32Control* frame_;
+  bool firstItem_;  // of its frame: its group starts here
   LayoutItem item_;
-  std::unique_ptr<ImageView> view_;  // an image's
+  std::vector<Win32Control*> items_;  // a frame's
+  // Until the window is made.
+  std::string text_;
+  bool tabStop_ = false;
+  bool checked_ = false;
+  std::unique_ptr<ImageView> view_;   // an image's
   std::unique_ptr<EditField> field_;  // a field's
 };

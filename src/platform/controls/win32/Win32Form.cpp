@@ -1,5 +1,7 @@
 #include "Win32Form.h"
 
+#include <algorithm>
+
 #include "Layout.h"
 #include "Win32Control.h"
 #include "Win32Convert.h"
@@ -111,8 +113,43 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::unique_ptr<native::Control> Win32Form::MakeControl(native::Kind kind, native::ControlEvents& events,
-                                                         native::Control* frame) {
-  return std::make_unique<Win32Control>(kind, events, hwnd_, layout_, static_cast<Win32Control*>(frame));
+                                                        native::Control* frame) {
+  return std::make_unique<Win32Control>(kind, events, *this, layout_, static_cast<Win32Control*>(frame));
+}
+
+void Win32Form::Added(Win32Control& control) {
+  if (started_)
+    control.hwnd();
+  else
+    zOrder_.push_back(&control);
+}
+
+void Win32Form::Removed(Win32Control& control) { std::erase(zOrder_, &control); }
+
+void Win32Form::PlaceAfter(Win32Control& control, Win32Control* after) {
+  if (started_) {
+    HWND w = control.hwnd();
+    HWND previous = after ? after->hwnd() : nullptr;
+    if (GetWindow(w, GW_HWNDPREV) != previous)
+      SetWindowPos(w, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return;
+  }
+  std::erase(zOrder_, &control);
+  const auto at = after ? std::find(zOrder_.begin(), zOrder_.end(), after) + 1 : zOrder_.begin();
+  zOrder_.insert(at, &control);
+}
+
+void Win32Form::PlaceBefore(Win32Control& control, Win32Control& next) {
+  if (started_) {
+    HWND before = GetWindow(next.hwnd(), GW_HWNDPREV);
+    if (before != control.hwnd())
+      SetWindowPos(control.hwnd(), before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return;
+  }
+  const auto at = std::find(zOrder_.begin(), zOrder_.end(), &next);
+  if (at != zOrder_.begin() && *(at - 1) == &control) return;
+  std::erase(zOrder_, &control);
+  zOrder_.insert(std::find(zOrder_.begin(), zOrder_.end(), &next), &control);
 }
 
 void Win32Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
@@ -130,7 +167,20 @@ void Win32Form::SetColor(TColor color) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+// The first time, the controls' windows are made in their z-order, each at
+// the bottom: one asked for before is moved there.
 void Win32Form::Show() {
+  if (!started_) {
+    started_ = true;
+    for (Win32Control* control : zOrder_) {
+      if (control->HasWindow())
+        SetWindowPos(control->hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      else
+        control->hwnd();
+    }
+    zOrder_.clear();
+    layout_.Start();
+  }
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   layout_.UpdateScrollBars();
@@ -139,11 +189,11 @@ void Win32Form::Show() {
 // Tab visits the children in their z-order, so the tab order becomes the
 // z-order; controls outside it come last.
 void Win32Form::SetTabOrder(const std::vector<native::Control*>& order) {
-  HWND previous = HWND_TOP;
+  Win32Control* previous = nullptr;
   for (native::Control* control : order) {
-    HWND w = static_cast<Win32Control*>(control)->hwnd();
-    SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    previous = w;
+    auto* c = static_cast<Win32Control*>(control);
+    PlaceAfter(*c, previous);
+    previous = c;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "FormLayout.h"
 #include "Native.h"
@@ -10,6 +11,8 @@
 
 // A native form on Win32: a top-level window, owned by the application's
 // window when there is one, whose client area holds the controls.
+class Win32Control;
+
 class Win32Form final : public native::Form {
  public:
   Win32Form(native::FormEvents& events, HWND owner);
@@ -18,6 +21,15 @@ class Win32Form final : public native::Form {
   HWND hwnd() const { return hwnd_; }
   // The dpi the form lays itself out for.
   int Dpi() const { return layout_.Dpi(); }
+
+  // The controls' z-order, which is their windows' from the first Show on;
+  // until then it is kept here, and the windows are made in it then. A new
+  // control comes last.
+  void Added(Win32Control& control);
+  void Removed(Win32Control& control);
+  // Right after the other, or first for null.
+  void PlaceAfter(Win32Control& control, Win32Control* after);
+  void PlaceBefore(Win32Control& control, Win32Control& next);
 
   std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
                                                native::Control* frame) override;
@@ -45,5 +57,7 @@ class Win32Form final : public native::Form {
   FormLayout layout_;
   TColor color_ = cl3DLight;
   HBRUSH brush_ = nullptr;
-  HWND lastFocus_ = nullptr;  // given back when the window is activated again
+  HWND lastFocus_ = nullptr;           // given back when the window is activated again
+  bool started_ = false;               // the controls' windows are made
+  std::vector<Win32Control*> zOrder_;  // until then
 };
