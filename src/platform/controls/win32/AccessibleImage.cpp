@@ -6,11 +6,32 @@
 
 namespace {
 
+template <class Function>
+Function Entry(const wchar_t* library, const char* name) {
+  HMODULE module = LoadLibraryW(library);
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// oleacc and oleaut32 are loaded when a screen reader first asks, not at
+// the start: most starts have none, and the two cost about half a MiB.
+struct Oleacc {
+  decltype(&CreateStdAccessibleObject) createStandard =
+      Entry<decltype(&CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
+  decltype(&LresultFromObject) lresultFromObject =
+      Entry<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+  decltype(&SysAllocStringLen) allocString = Entry<decltype(&SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen");
+};
+
+const Oleacc& Library() {
+  static const Oleacc library;
+  return library;
+}
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT Text(const std::wstring& text, BSTR* out) {
   if (!out) return E_POINTER;
-  *out = text.empty() ? nullptr : SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  *out = text.empty() ? nullptr : Library().allocString(text.data(), static_cast<UINT>(text.size()));
   if (!text.empty() && !*out) return E_OUTOFMEMORY;
   return text.empty() ? S_FALSE : S_OK;
 }
@@ -23,12 +44,14 @@ bool AccessibleImage::Answer(const std::shared_ptr<Source>& source, WPARAM wPara
   // this thread; the program's one thread is the window's.
   static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   (void)com;
+  const Oleacc& library = Library();
+  if (!library.createStandard || !library.lresultFromObject || !library.allocString) return false;
   IAccessible* standard = nullptr;
-  if (FAILED(CreateStdAccessibleObject(source->window, OBJID_CLIENT, __uuidof(IAccessible),
-                                       reinterpret_cast<void**>(&standard))))
+  if (FAILED(library.createStandard(source->window, OBJID_CLIENT, __uuidof(IAccessible),
+                                    reinterpret_cast<void**>(&standard))))
     return false;
   auto* object = new AccessibleImage(source, standard);
-  result = LresultFromObject(__uuidof(IAccessible), wParam, object);
+  result = library.lresultFromObject(__uuidof(IAccessible), wParam, object);
   object->Release();
   return true;
 }
@@ -90,7 +113,6 @@ HRESULT AccessibleImage::get_accRole(VARIANT child, VARIANT* role) {
   if (!IsSelf(child)) return standard_->get_accRole(child, role);
   if (!role) return E_POINTER;
   if (!source_->window) return RPC_E_DISCONNECTED;
-  VariantInit(role);
   role->vt = VT_I4;
   role->lVal = ROLE_SYSTEM_GRAPHIC;
   return S_OK;
