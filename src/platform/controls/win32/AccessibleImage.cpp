@@ -12,9 +12,10 @@ Function Entry(const wchar_t* library, const char* name) {
   return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
-// oleacc and oleaut32 are loaded when a screen reader first asks, not at
-// the start: most starts have none, and the two cost about half a MiB.
+// COM and oleacc are loaded when a screen reader first asks, not at the
+// start, which most starts have no need of.
 struct Oleacc {
+  decltype(&CoInitializeEx) initializeCom = Entry<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
   decltype(&CreateStdAccessibleObject) createStandard =
       Entry<decltype(&CreateStdAccessibleObject)>(L"oleacc.dll", "CreateStdAccessibleObject");
   decltype(&LresultFromObject) lresultFromObject =
@@ -42,9 +43,9 @@ bool AccessibleImage::Answer(const std::shared_ptr<Source>& source, WPARAM wPara
   if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) return false;
   // Handing the object to another process marshals it, which needs COM on
   // this thread; the program's one thread is the window's.
-  static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  (void)com;
   const Oleacc& library = Library();
+  static const HRESULT com = library.initializeCom ? library.initializeCom(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
+  (void)com;
   if (!library.createStandard || !library.lresultFromObject || !library.allocString) return false;
   IAccessible* standard = nullptr;
   if (FAILED(library.createStandard(source->window, OBJID_CLIENT, __uuidof(IAccessible),
