@@ -15,23 +15,30 @@ std::unique_ptr<TControl::Impl> TControl::Impl::Make(TForm& form, native::Kind k
 
 std::unique_ptr<native::Control> TControl::Impl::makePart(native::Kind partKind) {
   auto part = form->impl().native->MakeControl(partKind, *this, native.control.get());
-  part->SetFont(form->impl().nativeFont(font()));
+  if (form->impl().facesChosen) part->SetFont(form->impl().nativeFont(font()));
   return part;
 }
 
 const TFont& TControl::Impl::font() const { return ownFont ? *ownFont : form->impl().font; }
 
+// Not before the form has chosen its faces, when first shown, which gives
+// every control its font: a font in a face that is not the one shown would
+// be loaded for nothing.
 void TControl::Impl::applyFont() const {
+  if (!form->impl().facesChosen) return;
   const native::Font shown = form->impl().nativeFont(font());
   native.control->SetFont(shown);
   for (const Part& part : parts) part.control->SetFont(shown);
 }
 
 // Measured anew after every change of text or font, in whatever order they
-// come: the bounds give a label its place only.
+// come: the bounds give a label its place only. Not before the form has
+// chosen its faces either, which measures every label: until then no size
+// of a label shows.
 void TControl::Impl::fitText() const {
   if (kind != native::Kind::Label) return;
   const TForm::Impl& shared = form->impl();
+  if (!shared.facesChosen) return;
   native.control->SetTextSize(shared.native->MeasureText(shared.nativeFont(font()), native.control->Text()));
 }
 
