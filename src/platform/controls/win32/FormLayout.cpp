@@ -69,26 +69,27 @@ void FormLayout::scrollTo(int bar, int position) {
   placeAll();
 }
 
-RECT FormLayout::frameRect(const LayoutItem& c) const {
+RECT FormLayout::frameRect(const LayoutItem& item) const {
   const double ratio = Ratio();
-  RECT device{DevicePixels(c.bounds.left, ratio) - scroll_.x, DevicePixels(c.bounds.top, ratio) - scroll_.y, 0, 0};
-  device.right = device.left + DevicePixels(c.bounds.width, ratio);
-  device.bottom = device.top + DevicePixels(c.bounds.height, ratio);
-  if (c.fitsText) {
-    device.right = device.left + c.textSize.cx;
-    device.bottom = device.top + c.textSize.cy;
+  RECT device{DevicePixels(item.bounds.left, ratio) - scroll_.x, DevicePixels(item.bounds.top, ratio) - scroll_.y, 0,
+              0};
+  device.right = device.left + DevicePixels(item.bounds.width, ratio);
+  device.bottom = device.top + DevicePixels(item.bounds.height, ratio);
+  if (item.fitsText) {
+    device.right = device.left + item.textSize.cx;
+    device.bottom = device.top + item.textSize.cy;
   }
   return device;
 }
 
 // A frame's items share its height below its caption evenly, like a column
 // of equal rows, with narrow insets so that a text has the frame's width.
-RECT FormLayout::PlaceOf(const LayoutItem& c) const {
-  if (!c.frame) return frameRect(c);
-  const RECT frame = frameRect(*c.frame);
+RECT FormLayout::PlaceOf(const LayoutItem& item) const {
+  if (!item.frame) return frameRect(item);
+  const RECT frame = frameRect(*item.frame);
   const double ratio = Ratio();
-  const std::vector<const LayoutItem*>& parts = c.frame->parts;
-  const auto index = static_cast<int>(std::find(parts.begin(), parts.end(), &c) - parts.begin());
+  const std::vector<const LayoutItem*>& parts = item.frame->parts;
+  const auto index = static_cast<int>(std::find(parts.begin(), parts.end(), &item) - parts.begin());
   const int count = static_cast<int>(parts.size());
   const int top = frame.top + DevicePixels(15, ratio);
   const int bottom = frame.bottom - DevicePixels(2, ratio);
