@@ -66,6 +66,13 @@ start() {
   echo ":$(tr -d '\n' <"$dir/display.fd")" >"$dir/display"
   export DISPLAY=$(cat "$dir/display")
   : >"$dir/wineboot.log"
+  # The server of this prefix stays up for the tests (it would otherwise
+  # quit, and start again, between two of them), but not for ever: without a
+  # "stop" it quits once no wine program has run for a while. It is started
+  # first: a second server for the prefix would not start while the one
+  # wineboot brings up is still there, and that one quits seconds after.
+  mkdir -p "$WINEPREFIX"
+  setsid wineserver -p"$(scaled_int 300)" >>"$dir/wineboot.log" 2>&1 </dev/null || { stop; return 1; }
   run_wine 180 wineboot.exe -i || { stop; return 1; }
   # Without a window manager (the tests of the controls run without one)
   # wine waits for one at every window it hides; unmanaged windows need none.
@@ -80,10 +87,6 @@ start() {
       run_wine 60 reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f || { stop; return 1; }
     done
   fi
-  # The server of this prefix stays up for the tests (it would otherwise
-  # quit, and start again, between two of them), but not for ever: without a
-  # "stop" it quits once no wine program has run for a while.
-  setsid wineserver -p"$(scaled_int 300)" >>"$dir/wineboot.log" 2>&1 </dev/null
   trap - TERM INT
   echo "wine session on $DISPLAY in $WINEPREFIX"
 }
