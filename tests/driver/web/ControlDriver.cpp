@@ -22,8 +22,6 @@ EM_JS(EM_VAL, After, (int milliseconds), {
 });
 // clang-format on
 
-const val& FocusTargetOf(const TControl& control) { return WebControlOf(control).focusTarget(); }
-
 // What screen readers are told of an image's description is its describing
 // element's text: the changes to it, each with the records not yet handed out.
 // clang-format off
@@ -81,7 +79,7 @@ int ControlDriver::Dpi() const { return static_cast<int>(std::lround(96 * PixelR
 void ControlDriver::Click(const TControl& control) { ClickMiddle(ElementOf(control)); }
 
 void ControlDriver::ClickItem(const TRadioGroup& group, int index) {
-  ClickMiddle(ItemsOf(group).at(static_cast<std::size_t>(index))->focusTarget());
+  ClickMiddle(NodeValue(ItemsOf(group).at(static_cast<std::size_t>(index))->focusTarget()));
 }
 
 void ControlDriver::Press(Key key) {
@@ -99,7 +97,7 @@ void ControlDriver::ProcessEvents() { ::ProcessEvents(); }
 
 // The page's events meanwhile run in the backend's nested loop.
 void ControlDriver::WaitForEvents(int milliseconds) {
-  WebEvents::RunNestedLoop(val::take_ownership(After(milliseconds)));
+  RunNestedLoopUntil(val::take_ownership(After(milliseconds)));
 }
 
 void ControlDriver::Post(std::function<void()> step, int milliseconds) {
@@ -120,26 +118,26 @@ void ControlDriver::Resize(int, int) {
 std::string ControlDriver::Text(const TControl& control) const {
   const WebControl& web = WebControlOf(control);
   switch (web.kind()) {
-    case native::Kind::Edit: return web.focusTarget()["value"].as<std::string>();
+    case native::Kind::Edit: return NodeValue(web.focusTarget())["value"].as<std::string>();
     case native::Kind::Image: {
-      const val label = web.element().call<val>("getAttribute", val("aria-label"));
+      const val label = NodeValue(web.element()).call<val>("getAttribute", val("aria-label"));
       return label.isNull() ? std::string() : label.as<std::string>();
     }
-    default: return web.textElement()["textContent"].as<std::string>();
+    default: return NodeValue(web.textElement())["textContent"].as<std::string>();
   }
 }
 
 std::vector<std::string> ControlDriver::Items(const TRadioGroup& group) const {
   std::vector<std::string> captions;
   for (const WebControl* item : ItemsOf(group))
-    captions.push_back(item->textElement()["textContent"].as<std::string>());
+    captions.push_back(NodeValue(item->textElement())["textContent"].as<std::string>());
   return captions;
 }
 
 int ControlDriver::CheckedItem(const TRadioGroup& group) const {
   const std::vector<const WebControl*> items = ItemsOf(group);
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i]->focusTarget()["checked"].as<bool>()) return static_cast<int>(i);
+    if (NodeValue(items[i]->focusTarget())["checked"].as<bool>()) return static_cast<int>(i);
   return -1;
 }
 
@@ -147,7 +145,7 @@ bool ControlDriver::HasFocus(const TControl& control) const {
   const val focus = val::global("document")["activeElement"];
   if (focus.strictlyEquals(FocusTargetOf(control))) return true;
   for (const WebControl* item : ItemsOf(control))
-    if (focus.strictlyEquals(item->focusTarget())) return true;
+    if (focus.strictlyEquals(NodeValue(item->focusTarget()))) return true;
   return false;
 }
 
@@ -155,7 +153,7 @@ int ControlDriver::FocusedItem(const TRadioGroup& group) const {
   const val focus = val::global("document")["activeElement"];
   const std::vector<const WebControl*> items = ItemsOf(group);
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (focus.strictlyEquals(items[i]->focusTarget())) return static_cast<int>(i);
+    if (focus.strictlyEquals(NodeValue(items[i]->focusTarget()))) return static_cast<int>(i);
   return -1;
 }
 
@@ -179,7 +177,7 @@ std::string ControlDriver::FontFace(const TControl& control) const {
 TRect ControlDriver::Bounds(const TControl& control) const { return RectIn(ClientOf(impl_->form), ElementOf(control)); }
 
 TRect ControlDriver::ItemBounds(const TRadioGroup& group, int index) const {
-  return RectIn(ClientOf(impl_->form), ItemsOf(group).at(static_cast<std::size_t>(index))->element());
+  return RectIn(ClientOf(impl_->form), NodeValue(ItemsOf(group).at(static_cast<std::size_t>(index))->element()));
 }
 
 bool ControlDriver::ScrollBarShown(bool) const {

@@ -55,7 +55,7 @@ EM_JS(void, DispatchAfter, (int id, int milliseconds), {
 
 void Deliver(const val& request) {
   const val outcome = val::take_ownership(RequestInput(request.as_handle(), ScaledMs(std::chrono::seconds(10))));
-  WebEvents::RunNestedLoop(outcome["settled"]);
+  RunNestedLoopUntil(outcome["settled"]);
   const std::string error = outcome["error"].as<std::string>();
   if (!error.empty()) ADD_FAILURE() << request["type"].as<std::string>() << ": " << error;
   ProcessEvents();
@@ -118,7 +118,7 @@ void ProcessEvents() {
   // Bounded: a handler that keeps posting would otherwise hold the test here.
   for (int turn = 0; turn < 1000; ++turn) {
     const val turned = val::take_ownership(NextTurn());
-    if (WebEvents::RunNestedLoop(turned) == 0) return;
+    if (RunNestedLoopUntil(turned) == 0) return;
   }
   ADD_FAILURE() << "the page's events did not come to rest within 1000 turns of its event loop";
 }

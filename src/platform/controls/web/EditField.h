@@ -1,7 +1,5 @@
 #pragma once
 
-#include <emscripten/val.h>
-
 #include "Native.h"
 
 // A one-line field in the page: an input element whose pastes go to the
@@ -9,7 +7,8 @@
 // join the lines.
 class EditField {
  public:
-  EditField(const emscripten::val& input, native::ControlEvents& events);
+  // input: the field's element (WebDom.h).
+  EditField(int input, native::ControlEvents& events);
   ~EditField();
   EditField(const EditField&) = delete;
   EditField& operator=(const EditField&) = delete;
@@ -17,7 +16,7 @@ class EditField {
  private:
   void paste();
 
-  emscripten::val input_;
+  int input_;
   native::ControlEvents& events_;
   int listener_ = 0;
 };

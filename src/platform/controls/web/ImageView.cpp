@@ -1,5 +1,7 @@
 #include "ImageView.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,7 +15,47 @@
 #include "WebForm.h"
 #include "WebNode.h"
 
-using emscripten::val;
+namespace {
+
+// The backing store to the screen's pixels for the layout's size: the
+// device-pixel ratio (a query of the ratio as it is now, which changes once
+// it is another, calls the handler), times the pinch-zoom. Set when it is
+// another size or fresh, where there is a bitmap (width not -1); its size
+// written back. Returns whether it was set.
+// clang-format off
+EM_JS(int, FitBacking, (int node, int width, int height, int fresh, int handler, double* density, int* backing), {
+  const canvas = Module.zeichnenNodes[node];
+  const ratio = window.devicePixelRatio;
+  if (ratio !== HEAPF64[density >> 3]) {
+    HEAPF64[density >> 3] = ratio;
+    matchMedia("(resolution: " + ratio + "dppx)")
+        .addEventListener("change", () => Module._zeichnen_dispatch(handler), {once: true});
+  }
+  let set = 0;
+  if (width >= 0) {
+    const scale = ratio * (window.visualViewport ? window.visualViewport.scale : 1);
+    const w = Math.max(1, Math.round(width * scale));
+    const h = Math.max(1, Math.round(height * scale));
+    if (fresh || canvas.width !== w || canvas.height !== h) {
+      if (fresh) canvas.width = 0;
+      canvas.width = w;
+      canvas.height = h;
+      set = 1;
+    }
+  }
+  HEAP32[backing >> 2] = canvas.width;
+  HEAP32[(backing >> 2) + 1] = canvas.height;
+  return set;
+});
+
+// Straight from the module's memory, no copy on the way.
+EM_JS(void, PutRows, (int node, const std::uint8_t* rgba, int width, int top, int rows), {
+  const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4);
+  Module.zeichnenNodes[node].getContext("2d").putImageData(new ImageData(data, width, rows), 0, top);
+});
+// clang-format on
+
+}  // namespace
 
 ImageView::ImageView(WebNode& canvas, WebForm& form, native::ControlEvents& events)
     : events_(events), canvas_(canvas), description_(std::make_unique<WebNode>("div")) {
@@ -55,15 +97,14 @@ ImageView::~ImageView() {
 }
 
 void ImageView::wentLive() {
-  context_ = canvas_.element().call<val>("getContext", val("2d"));
-  context_.set("imageSmoothingEnabled", false);
   // A zoom resizes the window in layout pixels, pinch-zoom the visual
   // viewport; another screen's density comes as a change of the resolution.
-  WebEvents::Listen(val::global("window"), "resize", fitHandler_);
-  if (const val visual = val::global("window")["visualViewport"]; !visual.isUndefined() && !visual.isNull())
-    WebEvents::Listen(visual, "resize", fitHandler_);
-  fit();
-  if (bitmap_) setBitmap(bitmap_);
+  WebEvents::Listen(0, "resize", fitHandler_, WebEvents::Target::Window);
+  WebEvents::Listen(0, "resize", fitHandler_, WebEvents::Target::VisualViewport);
+  if (bitmap_)
+    setBitmap(bitmap_);
+  else
+    fit();
   if (!later_.empty()) WebEvents::Soon(laterHandler_);
 }
 
@@ -81,26 +122,13 @@ void ImageView::setSize(int width, int height) {
   fit();
 }
 
-void ImageView::fit() {
-  const val window = val::global("window");
-  const double density = window["devicePixelRatio"].as<double>();
-  if (density != density_) {
-    // A query of the ratio as it is now, which changes once it is another.
-    density_ = density;
-    const std::string query = "(resolution: " + std::to_string(density) + "dppx)";
-    WebEvents::ListenOnce(window.call<val>("matchMedia", val(query)), "change", fitHandler_);
-  }
-  if (!bitmap_) return;
-  const val visual = window["visualViewport"];
-  const double ratio = density * (visual.isUndefined() || visual.isNull() ? 1.0 : visual["scale"].as<double>());
-  const int width = std::max(1, static_cast<int>(std::lround(layoutWidth_ * ratio)));
-  const int height = std::max(1, static_cast<int>(std::lround(layoutHeight_ * ratio)));
-  val canvas = canvas_.element();
-  if (canvas["width"].as<int>() == width && canvas["height"].as<int>() == height) return;
-  // A new backing store is blank: every row goes anew.
-  canvas.set("width", width);
-  canvas.set("height", height);
-  invalidateRows({0, bitmap_->Height()});
+void ImageView::fit() { fitBacking(false); }
+
+// A new backing store is blank: every row goes anew.
+void ImageView::fitBacking(bool fresh) {
+  const int width = bitmap_ ? layoutWidth_ : -1;  // no bitmap: the size stays
+  if (FitBacking(canvas_.element(), width, layoutHeight_, fresh ? 1 : 0, fitHandler_, &density_, backing_) != 0)
+    invalidateRows({0, bitmap_->Height()});
 }
 
 void ImageView::setName(const std::string& name) { canvas_.setAttribute("aria-label", name); }
@@ -111,9 +139,7 @@ void ImageView::setBitmap(const TBitmap* bitmap) {
   bitmap_ = bitmap;
   if (!bitmap_ || !canvas_.live()) return;
   // A bitmap's rows go anew also where the backing store keeps its size.
-  val canvas = canvas_.element();
-  canvas.set("width", 0);
-  fit();
+  fitBacking(true);
 }
 
 void ImageView::setDescriptionProvider(std::function<std::string()> provider) {
@@ -138,9 +164,8 @@ void ImageView::paint() {
   pending_ = {};
   events_.Painted();
   if (!bitmap_) return;
-  const val& canvas = canvas_.element();
-  const int width = canvas["width"].as<int>();
-  const int height = canvas["height"].as<int>();
+  const int width = backing_[0];
+  const int height = backing_[1];
   if (width == bitmap_->Width() && height == bitmap_->Height()) {
     const int top = std::max(rows.Top, 0);
     const int bottom = std::min(rows.Bottom, height);
@@ -167,11 +192,7 @@ void ImageView::put(const std::uint32_t* pixels, int width, int top, int bottom)
     rgba[2] = static_cast<std::uint8_t>(pixel);
     rgba[3] = 0xFF;
   }
-  // Straight from the module's memory, no copy on the way.
-  const val view(emscripten::typed_memory_view(rgba_.size(), rgba_.data()));
-  const val data = val::global("Uint8ClampedArray").new_(view["buffer"], view["byteOffset"], view["length"]);
-  const val image = val::global("ImageData").new_(data, width, bottom - top);
-  context_.call<void>("putImageData", image, 0, top);
+  PutRows(canvas_.element(), rgba_.data(), width, top, bottom - top);
 }
 
 void ImageView::describe() { description_->setText(describe_ ? describe_() : std::string()); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <emscripten/val.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,12 +43,12 @@ class ImageView {
   // The backing store to the screen's pixels for the canvas, anew when the
   // page's zoom, the screen's density or the pinch-zoom changed.
   void fit();
+  void fitBacking(bool fresh);
   // Sends pixels 0x00RRGGBB, rows from the top one, to the backing store.
   void put(const std::uint32_t* pixels, int width, int top, int bottom);
 
   native::ControlEvents& events_;
   WebNode& canvas_;
-  emscripten::val context_ = emscripten::val::undefined();
   std::unique_ptr<WebNode> description_;  // the element out of sight that describes the canvas
   const TBitmap* bitmap_ = nullptr;
   std::function<std::string()> describe_;
@@ -60,6 +58,7 @@ class ImageView {
   int layoutWidth_ = 0;
   int layoutHeight_ = 0;
   double density_ = 0;  // the device-pixel ratio whose change is awaited
+  int backing_[2] = {0, 0};  // the backing store's width and height
   std::vector<std::function<void()>> later_;
   int paintHandler_ = 0;
   int laterHandler_ = 0;

@@ -71,13 +71,35 @@ void MarkupElement::removeChild(MarkupElement& child) {
   child.parent_ = nullptr;
 }
 
+// Written in small pieces into room made once: in the browser a copy of 512
+// bytes or more is a call into JavaScript, and a form's text is kilobytes.
 std::string MarkupElement::html() const {
-  std::string out = "<" + tag_ + (hasId_ ? " id=\"" : " data-zeichnen=\"") + Escaped(id_) + "\"";
-  for (const auto& [name, value] : attributes_) out += " " + name + "=\"" + Escaped(value) + "\"";
-  out += ">" + Escaped(text_);
-  if (IsVoid(tag_)) return out;
-  for (const MarkupElement* child : children_) out += child->html();
-  return out + "</" + tag_ + ">";
+  std::string out;
+  out.reserve(16384);
+  writeHtml(out);
+  return out;
+}
+
+void MarkupElement::writeHtml(std::string& out) const {
+  out += '<';
+  out += tag_;
+  out += hasId_ ? " id=\"" : " data-zeichnen=\"";
+  out += Escaped(id_);
+  out += '"';
+  for (const auto& [name, value] : attributes_) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += Escaped(value);
+    out += '"';
+  }
+  out += '>';
+  out += Escaped(text_);
+  if (IsVoid(tag_)) return;
+  for (const MarkupElement* child : children_) child->writeHtml(out);
+  out += "</";
+  out += tag_;
+  out += '>';
 }
 
 std::string MarkupElement::styleText(Styles which) const {

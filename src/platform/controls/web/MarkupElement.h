@@ -54,6 +54,7 @@ class MarkupElement {
     bool measured;
   };
   std::string styleText(Styles which) const;
+  void writeHtml(std::string& out) const;
 
   std::string tag_;
   std::string id_;

@@ -1,16 +1,15 @@
 #include <emscripten/emscripten.h>
-#include <emscripten/val.h>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "Native.h"
 #include "WebDom.h"
 #include "WebEvents.h"
 #include "WebForm.h"
-
-using emscripten::EM_VAL;
-using emscripten::val;
+#include "WebNode.h"
 
 namespace {
 
@@ -36,10 +35,10 @@ namespace {
 // its own, silently; were that the control the focus goes to (the caret
 // starts before the first one), the focus would be no news.
 // clang-format off
-EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button), {
-  const element = Emval.toValue(dialog);
-  const bar = Emval.toValue(caption);
-  const ok = Emval.toValue(button);
+EM_ASYNC_JS(void, ShowUntilClosed, (int dialog, int caption, int button), {
+  const element = Module.zeichnenNodes[dialog];
+  const bar = Module.zeichnenNodes[caption];
+  const ok = Module.zeichnenNodes[button];
   const step = () => new Promise((resolve) => setTimeout(resolve, 250));
   const view = () => window.visualViewport ||
       {offsetLeft: 0, offsetTop: 0, width: document.documentElement.clientWidth,
@@ -103,11 +102,24 @@ EM_ASYNC_JS(void, ShowUntilClosed, (EM_VAL dialog, EM_VAL caption, EM_VAL button
 });
 // clang-format on
 
-val Styled(const char* tag, std::initializer_list<std::pair<const char*, const char*>> styles) {
-  val element = CreateElement(tag);
-  for (const auto& [property, value] : styles) SetStyle(element, property, value);
-  return element;
-}
+// The message's elements, in the order they are made in the page.
+class Elements {
+ public:
+  WebNode& add(const char* tag, std::initializer_list<std::pair<const char*, const char*>> styles,
+               bool hasId = false) {
+    nodes_.push_back(std::make_unique<WebNode>(tag, hasId));
+    nodes_.back()->setStyles(styles);
+    return *nodes_.back();
+  }
+  std::vector<WebNode*> all() const {
+    std::vector<WebNode*> all;
+    for (const auto& node : nodes_) all.push_back(node.get());
+    return all;
+  }
+
+ private:
+  std::vector<std::unique_ptr<WebNode>> nodes_;
+};
 
 }  // namespace
 
@@ -118,71 +130,75 @@ val Styled(const char* tag, std::initializer_list<std::pair<const char*, const c
 // the focus: Enter presses it, and Escape cancels the dialog, which closes it
 // too.
 void native::ShowModalMessage(const std::string& caption, const std::string& text, MessageIcon icon, Form* owner) {
-  val dialog = Styled("dialog", {{"margin", "0"},
-                                 {"right", "auto"},
-                                 {"bottom", "auto"},
-                                 {"padding", "0"},
-                                 {"minWidth", "180px"},
-                                 {"boxSizing", "border-box"},
-                                 {"border", "1px solid #7a7a7a"},
-                                 {"boxShadow", "0 4px 16px rgba(0, 0, 0, 0.3)"},
-                                 {"background", "#ffffff"},
-                                 {"color", "#000000"},
-                                 {"fontFamily", "Arial, \"Liberation Sans\", sans-serif"},
-                                 {"fontSize", "13px"}});
-  val bar = Styled("div", {{"padding", "7px 10px"},
+  Elements made;
+  WebNode& dialog = made.add("dialog", {{"margin", "0"},
+                                        {"right", "auto"},
+                                        {"bottom", "auto"},
+                                        {"padding", "0"},
+                                        {"min-width", "180px"},
+                                        {"box-sizing", "border-box"},
+                                        {"border", "1px solid #7a7a7a"},
+                                        {"box-shadow", "0 4px 16px rgba(0, 0, 0, 0.3)"},
+                                        {"background", "#ffffff"},
+                                        {"color", "#000000"},
+                                        {"font-family", "Arial, \"Liberation Sans\", sans-serif"},
+                                        {"font-size", "13px"}});
+  WebNode& bar = made.add("div",
+                          {{"padding", "7px 10px"},
                            {"background", "#ffffff"},
-                           {"borderBottom", "1px solid #e5e5e5"},
-                           {"textAlign", "left"},
-                           {"whiteSpace", "nowrap"},
+                           {"border-bottom", "1px solid #e5e5e5"},
+                           {"text-align", "left"},
+                           {"white-space", "nowrap"},
                            {"overflow", "hidden"},
-                           {"textOverflow", "ellipsis"},
-                           {"userSelect", "none"}});
-  bar.set("id", NewElementId());
-  bar.set("textContent", caption);
-  bar.set("tabIndex", -1);
-  val body = Styled("div", {{"display", "flex"}, {"alignItems", "center"}, {"padding", "18px 24px 22px 14px"}});
+                           {"text-overflow", "ellipsis"},
+                           {"user-select", "none"}},
+                          true);
+  bar.setText(caption);
+  bar.setAttribute("tabindex", "-1");
+  WebNode& body = made.add("div", {{"display", "flex"}, {"align-items", "center"}, {"padding", "18px 24px 22px 14px"}});
   if (icon == MessageIcon::Error) {
-    dialog.call<void>("setAttribute", val("role"), val("alertdialog"));
-    val sign = Styled("span", {{"flex", "none"},
-                               {"width", "32px"},
-                               {"height", "32px"},
-                               {"marginRight", "12px"},
-                               {"borderRadius", "50%"},
-                               {"background", "#c42b1c"},
-                               {"color", "#ffffff"},
-                               {"fontSize", "20px"},
-                               {"fontWeight", "bold"},
-                               {"lineHeight", "32px"},
-                               {"textAlign", "center"}});
-    sign.call<void>("setAttribute", val("aria-hidden"), val("true"));
-    sign.call<void>("setAttribute", val("data-icon"), val("error"));
-    sign.set("textContent", "\u2715");
-    body.call<void>("append", sign);
+    dialog.setAttribute("role", "alertdialog");
+    WebNode& sign = made.add("span", {{"flex", "none"},
+                                      {"width", "32px"},
+                                      {"height", "32px"},
+                                      {"margin-right", "12px"},
+                                      {"border-radius", "50%"},
+                                      {"background", "#c42b1c"},
+                                      {"color", "#ffffff"},
+                                      {"font-size", "20px"},
+                                      {"font-weight", "bold"},
+                                      {"line-height", "32px"},
+                                      {"text-align", "center"}});
+    sign.setAttribute("aria-hidden", "true");
+    sign.setAttribute("data-icon", "error");
+    sign.setText("\u2715");
+    body.append(sign);
   }
-  val message = Styled("p", {{"margin", "0 0 0 10px"}, {"whiteSpace", "pre-wrap"}, {"textAlign", "left"}});
-  message.set("id", NewElementId());
-  message.set("textContent", text);
-  body.call<void>("append", message);
-  val buttons = Styled("div", {{"padding", "10px 12px"}, {"background", "#f0f0f0"}, {"textAlign", "right"}});
+  WebNode& message =
+      made.add("p", {{"margin", "0 0 0 10px"}, {"white-space", "pre-wrap"}, {"text-align", "left"}}, true);
+  message.setText(text);
+  body.append(message);
+  WebNode& buttons = made.add("div", {{"padding", "10px 12px"}, {"background", "#f0f0f0"}, {"text-align", "right"}});
   // The default button's frame: the accent colour, twice as thick as a plain button's.
-  val ok = Styled("button", {{"minWidth", "75px"},
-                             {"height", "25px"},
-                             {"border", "2px solid #0078d7"},
-                             {"borderRadius", "0"},
-                             {"background", "#e1e1e1"},
-                             {"color", "#000000"},
-                             {"font", "inherit"}});
-  ok.set("type", "button");
-  ok.set("textContent", "OK");
-  ok.set("autofocus", true);
-  buttons.call<void>("append", ok);
-  dialog.set("tabIndex", -1);
-  dialog.call<void>("setAttribute", val("aria-labelledby"), bar["id"]);
-  dialog.call<void>("setAttribute", val("aria-describedby"), message["id"]);
-  dialog.call<void>("append", bar, body, buttons);
-  (owner ? static_cast<WebForm*>(owner)->client() : val::global("document")["body"]).call<void>("append", dialog);
+  WebNode& ok = made.add("button", {{"min-width", "75px"},
+                                    {"height", "25px"},
+                                    {"border", "2px solid #0078d7"},
+                                    {"border-radius", "0"},
+                                    {"background", "#e1e1e1"},
+                                    {"color", "#000000"},
+                                    {"font", "inherit"}});
+  ok.setAttribute("type", "button");
+  ok.setText("OK");
+  ok.setAttribute("autofocus", "");
+  buttons.append(ok);
+  dialog.setAttribute("tabindex", "-1");
+  dialog.setAttribute("aria-labelledby", bar.id());
+  dialog.setAttribute("aria-describedby", message.id());
+  dialog.append(bar);
+  dialog.append(body);
+  dialog.append(buttons);
+  WebForm::MakeInPage(owner ? static_cast<WebForm*>(owner)->client() : 0, dialog, made.all());
   WebEvents::SetMessageOpen(true);
-  ShowUntilClosed(dialog.as_handle(), bar.as_handle(), ok.as_handle());
+  ShowUntilClosed(dialog.element(), bar.element(), ok.element());
   WebEvents::SetMessageOpen(false);
 }

@@ -11,14 +11,38 @@
 #include "TForm.h"
 #include "TFormImpl.h"
 #include "WebControl.h"
+#include "WebEvents.h"
 #include "WebForm.h"
 
 inline const WebControl& WebControlOf(const TControl& control) {
   return static_cast<const WebControl&>(control.impl().control());
 }
-inline const emscripten::val& ElementOf(const TControl& control) { return WebControlOf(control).element(); }
+// An element of the page's table (WebDom.h) as embind's, and back.
+inline emscripten::val NodeValue(int node) { return emscripten::val::module_property("zeichnenNodes")[node]; }
+inline int NodeNumber(const emscripten::val& value) {
+  emscripten::val nodes = emscripten::val::module_property("zeichnenNodes");
+  if (nodes.isUndefined()) {
+    nodes = emscripten::val::array();
+    nodes.call<void>("push", emscripten::val::null());
+    emscripten::val::global("Module").set("zeichnenNodes", nodes);
+  }
+  return nodes.call<int>("push", value) - 1;
+}
+// The backend's nested loop until the promise settles.
+inline int RunNestedLoopUntil(const emscripten::val& settled) {
+  const int node = NodeNumber(settled);
+  const int ran = WebEvents::RunNestedLoop(node);
+  emscripten::val::module_property("zeichnenNodes").set(node, emscripten::val::null());
+  return ran;
+}
+inline emscripten::val ElementOf(const TControl& control) { return NodeValue(WebControlOf(control).element()); }
+inline emscripten::val FocusTargetOf(const TControl& control) {
+  return NodeValue(WebControlOf(control).focusTarget());
+}
 // The element that holds the form's controls.
-inline emscripten::val ClientOf(const TForm& form) { return static_cast<const WebForm&>(*form.impl().native).client(); }
+inline emscripten::val ClientOf(const TForm& form) {
+  return NodeValue(static_cast<const WebForm&>(*form.impl().native).client());
+}
 // A radio group's items, in item order.
 inline std::vector<const WebControl*> ItemsOf(const TControl& control) {
   std::vector<const WebControl*> items;

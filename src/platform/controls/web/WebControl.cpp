@@ -8,7 +8,6 @@
 #include "WebEvents.h"
 #include "WebForm.h"
 
-using emscripten::val;
 using native::Kind;
 
 namespace {
@@ -110,17 +109,17 @@ WebControl::~WebControl() {
 }
 
 // Asked for by tests, which look behind the controls: the form's elements are made.
-const val& WebControl::element() const {
+int WebControl::element() const {
   form_.ensureLive();
   return element_.element();
 }
 
-const val& WebControl::focusTarget() const {
+int WebControl::focusTarget() const {
   form_.ensureLive();
   return input().element();
 }
 
-const val& WebControl::textElement() const {
+int WebControl::textElement() const {
   form_.ensureLive();
   return text().element();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <emscripten/val.h>
-
 #include <memory>
 #include <string>
 
@@ -23,12 +21,16 @@ class WebControl final : public native::Control {
   native::Kind kind() const { return kind_; }
   // What goes into the client element.
   WebNode& node() { return element_; }
-  const emscripten::val& element() const;
+  // The page's elements (WebDom.h), made when asked for.
+  int element() const;
   // What takes the focus and what a label names: a radio item's input.
   WebNode& focusNode() { return input(); }
-  const emscripten::val& focusTarget() const;
+  int focusTarget() const;
   // Where the text shows: a frame's legend, an item's caption, else the element.
-  const emscripten::val& textElement() const;
+  int textElement() const;
+  // Its text as its markup has it, older than the page's once it is live:
+  // a guess at what is measured next.
+  const std::string& markupText() const { return text().markup().text(); }
   // Its elements, that the page's ones take their place.
   template <typename Visit>
   void visitNodes(Visit visit) {

@@ -3,10 +3,11 @@
 #include <emscripten/emscripten.h>
 
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
-using emscripten::EM_VAL;
+#include "WebDom.h"
 
 namespace {
 
@@ -25,26 +26,61 @@ bool messageOpen = false;
 // While a nested loop waits, the events it will run.
 bool holding = false;
 std::deque<int> held;
+std::string wiring;  // the listeners noted, a line each: node target mode type handler
 
 // Resumes the nested loop's caller when the promise settles (1) or an event
 // is held (0), whichever comes first.
 // clang-format off
-EM_ASYNC_JS(int, AwaitSettledOrHeld, (EM_VAL promise), {
-  const settled = Emval.toValue(promise);
+EM_ASYNC_JS(int, AwaitSettledOrHeld, (int promise), {
+  const settled = Module.zeichnenNodes[promise];
   return await new Promise((resolve) => {
     Module.zeichnenWakeNestedLoop = () => resolve(0);
     settled.then(() => resolve(1), () => resolve(1));
   });
 });
 
-EM_JS(void, ListenForKeyDown, (EM_VAL target, const char* key, int id), {
-  const name = UTF8ToString(key);
-  Emval.toValue(target).addEventListener("keydown", (event) => {
-    if (event.key !== name || event.isComposing) return;
-    event.preventDefault();
-    Module._zeichnen_dispatch(id);
-  });
+// Each line a listener: its target (an element's number, "window" or
+// "visual"), what it listens for (an event, a key pressed, a paste) and the
+// handler it calls, through the export.
+EM_JS(void, WireJs, (const char* lines), {
+  for (const line of UTF8ToString(lines).split("\n")) {
+    if (line === "") continue;
+    const [node, target, mode, type, handler] = line.split(" ");
+    const at = target === "window" ? window : target === "visual" ? window.visualViewport
+               : Module.zeichnenNodes[Number(node)];
+    if (!at) continue;
+    const id = Number(handler);
+    if (mode === "key") {
+      at.addEventListener("keydown", (event) => {
+        if (event.key !== type || event.isComposing) return;
+        event.preventDefault();
+        Module._zeichnen_dispatch(id);
+      });
+    } else if (mode === "paste") {
+      at.zeichnenPasted = [];
+      at.addEventListener("paste", (event) => {
+        const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+        if (text === "") return;
+        event.preventDefault();
+        at.zeichnenPasted.push(text);
+        Module._zeichnen_dispatch(id);
+      });
+    } else {
+      at.addEventListener(type, () => Module._zeichnen_dispatch(id));
+    }
+  }
 });
+
+EM_JS(int, TakePasteJs, (int node), {
+  const queued = Module.zeichnenNodes[node].zeichnenPasted;
+  if (!queued || queued.length === 0) return 0;
+  const text = queued.shift();
+  const size = lengthBytesUTF8(text) + 1;
+  stringToUTF8(text, Module._zeichnen_text_buffer(size), size);
+  return 1;
+});
+
+EM_JS(void, SoonJs, (int id), { queueMicrotask(() => Module._zeichnen_dispatch(id)); });
 
 EM_JS(void, WakeNestedLoop, (), {
   if (Module.zeichnenWakeNestedLoop) Module.zeichnenWakeNestedLoop();
@@ -63,36 +99,43 @@ int WebEvents::Add(std::function<void()> handler, Source source) {
 
 void WebEvents::Remove(int id) { Handlers().erase(id); }
 
-// The export bound to the handler's number; an event listener's own argument
-// (the event) comes after it and is not passed on.
-emscripten::val WebEvents::Callback(int id) {
-  return emscripten::val::module_property("_zeichnen_dispatch")
-      .call<emscripten::val>("bind", emscripten::val::null(), id);
+namespace {
+
+void Note(int node, WebEvents::Target target, const char* mode, const char* type, int id) {
+  const char* where = target == WebEvents::Target::Window ? "window"
+                      : target == WebEvents::Target::VisualViewport ? "visual" : "node";
+  wiring += std::to_string(node) + " " + where + " " + mode + " " + type + " " + std::to_string(id) + "\n";
 }
 
-void WebEvents::Listen(const emscripten::val& target, const char* type, int id) {
-  target.call<void>("addEventListener", emscripten::val(type), Callback(id));
+}  // namespace
+
+void WebEvents::Listen(int node, const char* type, int id, Target target) { Note(node, target, "on", type, id); }
+
+void WebEvents::ListenForKey(int node, const char* key, int id) { Note(node, Target::Node, "key", key, id); }
+
+void WebEvents::HoldPastes(int node, int id) { Note(node, Target::Node, "paste", "paste", id); }
+
+void WebEvents::Wire() {
+  if (wiring.empty()) return;
+  WireJs(wiring.c_str());
+  wiring.clear();
 }
 
-void WebEvents::ListenForKey(const emscripten::val& target, const char* key, int id) {
-  ListenForKeyDown(target.as_handle(), key, id);
+bool WebEvents::TakePaste(int node, std::string& text) {
+  if (TakePasteJs(node) == 0) return false;
+  text = TakeText();
+  return true;
 }
 
-void WebEvents::ListenOnce(const emscripten::val& target, const char* type, int id) {
-  emscripten::val once = emscripten::val::object();
-  once.set("once", true);
-  target.call<void>("addEventListener", emscripten::val(type), Callback(id), once);
-}
-
-void WebEvents::Soon(int id) { emscripten::val::global("queueMicrotask")(Callback(id)); }
+void WebEvents::Soon(int id) { SoonJs(id); }
 
 void WebEvents::SetMessageOpen(bool open) { messageOpen = open; }
 
-int WebEvents::RunNestedLoop(const emscripten::val& settled) {
+int WebEvents::RunNestedLoop(int settled) {
   int ran = 0;
   for (;;) {
     holding = true;
-    const bool done = AwaitSettledOrHeld(settled.as_handle()) != 0;
+    const bool done = AwaitSettledOrHeld(settled) != 0;
     holding = false;
     // One at a time from the front: a loop nested in a handler run here takes
     // the events that came before its own, as a desktop's nested loop does.
@@ -107,6 +150,8 @@ int WebEvents::RunNestedLoop(const emscripten::val& settled) {
 }
 
 void WebEvents::Dispatch(int id) {
+  // The page may lay text out anew between two of its events.
+  ForgetMeasures();
   if (holding) {
     held.push_back(id);
     WakeNestedLoop();

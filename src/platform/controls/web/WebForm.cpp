@@ -6,16 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "FontRules.h"
 #include "Layout.h"
 #include "WebControl.h"
 #include "WebDom.h"
 #include "WebEvents.h"
 
-using emscripten::EM_VAL;
-using emscripten::val;
 
 namespace {
 
@@ -26,33 +26,32 @@ std::vector<WebForm*>& Held() {
   return held;
 }
 
-// A canvas of its own, never shown: its context measures text as the page lays it out.
-val& MeasuringContext() {
-  static val context = CreateElement("canvas").call<val>("getContext", val("2d"));
-  return context;
-}
-
-double TextWidth(const std::string& css, const std::string& text) {
-  val& context = MeasuringContext();
-  context.set("font", css);
-  return context.call<val>("measureText", text)["width"].as<double>();
-}
-
+// In small pieces into room made once, as MarkupElement's html.
 std::string Lines(const std::vector<std::pair<std::string, std::string>>& styles) {
   std::string out;
-  for (const auto& [id, text] : styles) out += id + "\t" + text + "\n";
+  out.reserve(16384);
+  for (const auto& [id, text] : styles) {
+    out += id;
+    out += '\t';
+    out += text;
+    out += '\n';
+  }
   return out;
 }
 
 // The elements of the markup (html, its styles by id, lines of "id\tcss"), as
-// handles in the order of ids: made anew and appended to parent (mode 2) or
-// kept out of the page (0); a form's client (1) takes the place of what the
-// page shows before the program runs (its element "zeichnen"), or is the
-// window the page holds there when that carries the key, of which only what
-// the browser measures is set (then it returns 1). One call for a whole form.
+// numbers of the page's table (WebDom.h) in the order of ids: made anew and
+// appended to parent (mode 2; 0: the document's body) or kept out of the page (0); a form's client
+// (1) takes the place of what the page shows before the program runs (its
+// element "zeichnen"), or is the window the page holds there when that
+// carries the key, of which only what the browser measures is set (then it
+// returns 1, and leaves the presses the page noted meanwhile, a line "id
+// type" each, for TakeText). One call for a whole form.
 // clang-format off
-EM_JS(int, Build, (EM_VAL parent, int mode, const char* key, const char* html, const char* styles,
+EM_JS(int, Build, (int parent, int mode, const char* key, const char* html, const char* styles,
                     const char* measured, const char* ids, int* handles), {
+  if (!Module.zeichnenNodes) Module.zeichnenNodes = [null];
+  const nodes = Module.zeichnenNodes;
   const lines = (p) => UTF8ToString(p).split("\n").filter((l) => l !== "").map((l) => l.split("\t"));
   const place = mode === 1 ? document.getElementById("zeichnen") : null;
   const written = place ? place.querySelector("[data-zeichnen-layout]") : null;
@@ -73,31 +72,45 @@ EM_JS(int, Build, (EM_VAL parent, int mode, const char* key, const char* html, c
   UTF8ToString(ids).split(" ").forEach((id, i) => {
     const element = found.get(id);
     if (!element) throw new Error("Zeichnen: no element " + id);
-    HEAP32[(handles >> 2) + i] = Emval.toHandle(element);
+    HEAP32[(handles >> 2) + i] = nodes.push(element) - 1;
   });
-  if (mode === 2) Emval.toValue(parent).append(root);
+  if (mode === 2) (parent ? nodes[parent] : document.body).append(root);
   if (mode === 1 && root !== written) {
     if (place) place.replaceChildren(root);
     else document.body.append(root);
   }
-  return root === written ? 1 : 0;
+  // What the user pressed before the program ran, noted by the page's script.
+  const early = mode === 1 && typeof zeichnenTakeEarly === "function" ? zeichnenTakeEarly() : [];
+  if (root !== written) return 0;
+  const text = early.map((press) => press.id + " " + press.type + "\n").join("");
+  const size = lengthBytesUTF8(text) + 1;
+  stringToUTF8(text, Module._zeichnen_text_buffer(size), size);
+  return 1;
 });
 
 // A form whose elements were made out of the page, into it.
-EM_JS(void, PlaceClient, (EM_VAL client), {
-  const element = Emval.toValue(client);
+EM_JS(void, PlaceClient, (int client), {
+  const element = Module.zeichnenNodes[client];
   if (element.parentNode) return;
   const place = document.getElementById("zeichnen");
   if (place) place.replaceChildren(element);
   else document.body.append(element);
 });
 
-// FNV-1a: a short name for a long text, the same on every build of it.
-std::string Hash(const std::string& text) {
+// A field the user is typing in keeps the focus.
+EM_JS(void, FocusUnlessWithin, (int client, int target), {
+  if (!Module.zeichnenNodes[client].contains(document.activeElement)) Module.zeichnenNodes[target].focus();
+});
+
+// FNV-1a: a short name for a long text (the two, one after the other), the
+// same on every build of it.
+std::string Hash(const std::string& text, const std::string& more) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
+  for (const std::string* part : {&text, &more}) {
+    for (const char c : *part) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
   }
   char out[17];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
@@ -153,7 +166,7 @@ WebNode* WebForm::nodeOf(const MarkupElement* markup) {
 
 void WebForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  if (shown_ && !prerendering) val::global("document").set("title", caption_);
+  if (shown_ && !prerendering) SetDocumentTitle(caption_);
 }
 
 // The bounds are the window's outer ones; the page shows its client area
@@ -171,7 +184,7 @@ void WebForm::Show() {
   client_.setStyle("display", "block");
   shown_ = true;
   if (prerendering) return;
-  val::global("document").set("title", caption_);
+  SetDocumentTitle(caption_);
   if (holding) {
     if (std::find(Held().begin(), Held().end(), this) == Held().end()) Held().push_back(this);
     return;
@@ -179,7 +192,7 @@ void WebForm::Show() {
   if (!client_.live()) {
     goLive(true);
   } else if (!placed_) {
-    PlaceClient(client_.element().as_handle());
+    PlaceClient(client_.element());
     placed_ = true;
   }
 }
@@ -204,12 +217,12 @@ void WebForm::SetPrerendering(bool on) { prerendering = on; }
 bool WebForm::Prerendering() { return prerendering; }
 
 double WebForm::DevicePixelRatio() {
-  return prerendering ? 1.0 : val::global("window")["devicePixelRatio"].as<double>();
+  return prerendering ? 1.0 : PagePixelRatio();
 }
 
 std::string WebForm::layoutKey() const {
   const MarkupElement& markup = client_.markup();
-  return Hash(markup.html() + Lines(markup.styleTexts(MarkupElement::Styles::Fixed)));
+  return Hash(markup.html(), Lines(markup.styleTexts(MarkupElement::Styles::Fixed)));
 }
 
 std::string WebForm::prerenderedHtml() {
@@ -235,29 +248,29 @@ void WebForm::goLive(bool place) {
   std::string ids;
   for (const WebNode* node : nodes_) ids += (ids.empty() ? "" : " ") + node->id();
   std::vector<int> handles(nodes_.size());
-  // What the user pressed before the program ran, noted by the page's script.
-  const val take = place ? val::global("zeichnenTakeEarly") : val::undefined();
-  const val early = take.isUndefined() ? val::undefined() : take();
-  const bool adopted =
-      Build(val::undefined().as_handle(), place ? 1 : 0, layoutKey().c_str(), markup.html().c_str(),
-            Lines(markup.styleTexts(MarkupElement::Styles::All)).c_str(),
-            Lines(markup.styleTexts(MarkupElement::Styles::Measured)).c_str(), ids.c_str(), handles.data()) != 0;
-  for (std::size_t i = 0; i < nodes_.size(); ++i)
-    nodes_[i]->adopt(val::take_ownership(reinterpret_cast<EM_VAL>(static_cast<std::intptr_t>(handles[i]))));
+  const bool adopted = Build(0, place ? 1 : 0, layoutKey().c_str(), markup.html().c_str(),
+                             Lines(markup.styleTexts(MarkupElement::Styles::All)).c_str(),
+                             Lines(markup.styleTexts(MarkupElement::Styles::Measured)).c_str(), ids.c_str(),
+                             handles.data()) != 0;
+  // Presses in another window than the program's may have meant anything.
+  const std::string early = adopted ? TakeText() : std::string();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) nodes_[i]->adopt(handles[i]);
   placed_ = place;
   for (WebControl* control : controls_) control->wentLive();
+  WebEvents::Wire();
   if (focus_) {
-    // A field the user is typing in keeps the focus.
-    const val active = val::global("document")["activeElement"];
-    if (!client_.element().call<bool>("contains", active)) focus_->element().call<void>("focus");
+    FocusUnlessWithin(client_.element(), focus_->element());
     focus_ = nullptr;
   }
-  // Presses in another window than the program's may have meant anything.
-  if (!adopted || early.isUndefined() || early.isNull()) return;
-  const int count = early["length"].as<int>();
-  for (int i = 0; i < count; ++i) {
-    const std::string id = early[i]["id"].as<std::string>();
-    const std::string type = early[i]["type"].as<std::string>();
+  for (std::size_t at = 0; at < early.size();) {
+    std::size_t end = early.find('\n', at);
+    if (end == std::string::npos) end = early.size();
+    const std::string line = early.substr(at, end - at);
+    at = end + 1;
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string::npos) continue;
+    const std::string id = line.substr(0, blank);
+    const std::string type = line.substr(blank + 1);
     for (WebControl* control : controls_) {
       if (control->focusNode().id() != id) continue;
       if (const int handler = control->earlyHandler(type); handler != 0) replay_.push_back(handler);
@@ -294,16 +307,20 @@ void WebForm::livenAdded() {
         }
       }
     }
-    std::string ids;
-    for (const WebNode* node : inside) ids += (ids.empty() ? "" : " ") + node->id();
-    std::vector<int> handles(inside.size());
-    Build(parent->element().as_handle(), 2, "", top->markup().html().c_str(),
-          Lines(top->markup().styleTexts(MarkupElement::Styles::All)).c_str(), "", ids.c_str(), handles.data());
-    for (std::size_t i = 0; i < inside.size(); ++i)
-      inside[i]->adopt(val::take_ownership(reinterpret_cast<EM_VAL>(static_cast<std::intptr_t>(handles[i]))));
+    MakeInPage(parent->element(), *top, inside);
   }
   for (WebControl* control : controls_)
     if (control->node().live() && !control->listening()) control->wentLive();
+  WebEvents::Wire();
+}
+
+void WebForm::MakeInPage(int parent, WebNode& top, const std::vector<WebNode*>& nodes) {
+  std::string ids;
+  for (const WebNode* node : nodes) ids += (ids.empty() ? "" : " ") + node->id();
+  std::vector<int> handles(nodes.size());
+  Build(parent, 2, "", top.markup().html().c_str(), Lines(top.markup().styleTexts(MarkupElement::Styles::All)).c_str(),
+        "", ids.c_str(), handles.data());
+  for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->adopt(handles[i]);
 }
 
 // Tab follows the document's order: the listed controls' elements go first,
@@ -326,47 +343,54 @@ void WebForm::SetTabOrder(const std::vector<native::Control*>& order) {
 void WebForm::Focus(native::Control& control) {
   WebNode& target = static_cast<WebControl&>(control).focusNode();
   if (target.live())
-    target.element().call<void>("focus");
+    FocusNode(target.element());
   else
     focus_ = &target;
 }
 
 // A page may name any face; the browser has it when a text in it differs
 // from the generic faces it would fall back to. Ahead of a page, none.
+// A page may name any face; the browser has it when a text in it differs
+// from the generic faces it would fall back to. Ahead of a page, none. Asked
+// for one, the backend asks the page for the faces that would be asked for
+// after it as well, in one call.
 bool WebForm::HasScalableFace(const std::string& face) const {
   if (prerendering) return false;
   // A handful of faces: a list, which costs less code than a map.
   static std::vector<std::pair<std::string, bool>> known;
-  for (const auto& [name, has] : known)
-    if (name == face) return has;
-  const std::string sample = "mmmmmmmmmmlli WQ 0123456789";
-  bool present = false;
-  for (const char* generic : {"monospace", "serif"})
-    present = present || TextWidth("72px " + CssFontFamily(face, generic), sample) !=
-                             TextWidth(std::string("72px ") + generic, sample);
-  known.emplace_back(face, present);
-  return present;
+  const auto find = [](const std::string& name) {
+    return std::find_if(known.begin(), known.end(), [&name](const auto& each) { return each.first == name; });
+  };
+  if (const auto found = find(face); found != known.end()) return found->second;
+  std::vector<std::string> asked{face};
+  for (const std::string& each : SubstituteFaces(face))
+    if (find(each) == known.end() && std::find(asked.begin(), asked.end(), each) == asked.end()) asked.push_back(each);
+  const std::vector<bool> present = FacesDifferFromGeneric(asked);
+  for (std::size_t i = 0; i < asked.size(); ++i) known.emplace_back(asked[i], present[i]);
+  return present[0];
 }
 
 native::TextSize WebForm::MeasureText(const native::Font& font, const std::string& text) const {
   if (prerendering) return {};
   const double ratio = DevicePixelRatio();
   const int pixels = std::max(1, DevicePixels(font.height, ratio));
-  val& context = MeasuringContext();
-  context.set("font", Pixels(pixels) + " " + CssFontFamily(font.face));
-  const val metrics = context.call<val>("measureText", text);
-  const val ascent = metrics["fontBoundingBoxAscent"];
-  const double height =
-      ascent.isUndefined() ? 1.15 * pixels : ascent.as<double>() + metrics["fontBoundingBoxDescent"].as<double>();
-  return {static_cast<int>(std::ceil(metrics["width"].as<double>())), static_cast<int>(std::ceil(height))};
+  double width = 0;
+  double height = 0;
+  // The form's other texts are likely to be measured in the font next.
+  std::vector<std::string> likely;
+  for (const WebControl* control : controls_)
+    if (!control->markupText().empty()) likely.push_back(control->markupText());
+  MeasureCss(Pixels(pixels) + " " + CssFontFamily(font.face), text, likely, width, height);
+  if (height < 0) height = 1.15 * pixels;  // no font box in this browser
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 // The page is the window; the user works in the shown form that holds the focus.
 bool WebForm::IsActive() const {
-  return shown_ && client_.live() && client_.element().call<bool>("contains", val::global("document")["activeElement"]);
+  return shown_ && client_.live() && HoldsFocus(client_.element());
 }
 
-val WebForm::client() const {
+int WebForm::client() const {
   const_cast<WebForm*>(this)->ensureLive();
   return client_.element();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <emscripten/val.h>
-
 #include <deque>
 #include <memory>
 #include <string>
@@ -41,9 +39,8 @@ class WebForm final : public native::Form {
   bool HasScalableFace(const std::string& face) const override;
   native::TextSize MeasureText(const native::Font& font, const std::string& text) const override;
 
-  // The element that holds the controls; the document's body while the
-  // form is not in the page.
-  emscripten::val client() const;
+  // The element that holds the controls (WebDom.h), made when asked for.
+  int client() const;
   WebNode& clientNode() { return client_; }
   // Makes the form's elements now, out of the page until it is shown.
   void ensureLive();
@@ -52,6 +49,9 @@ class WebForm final : public native::Form {
   // in the page, into the page.
   void added(WebControl& control);
   void removed(WebControl& control);
+  // Makes top's markup in the page, appended to parent (0: the document's
+  // body), and gives nodes, top's and those inside it, their elements.
+  static void MakeInPage(int parent, WebNode& top, const std::vector<WebNode*>& nodes);
   // An element of the form besides its controls' own.
   void adopting(WebNode& node);
 

@@ -2,13 +2,22 @@
 
 #include "WebDom.h"
 
-using emscripten::val;
+namespace {
+
+const std::string kOn = "1";
+const std::string kOff;
+
+}  // namespace
 
 WebNode::WebNode(const char* tag, bool hasId) : markup_(tag, NewElementId(), hasId) {}
 
+WebNode::~WebNode() {
+  if (live()) FreeNode(element_);
+}
+
 void WebNode::setAttribute(const std::string& name, const std::string& value) {
   if (live())
-    element_.call<void>("setAttribute", name, value);
+    WriteNode(element_, NodeWrite::Attribute, name, &value);
   else
     markup_.setAttribute(name, value);
 }
@@ -19,23 +28,20 @@ void WebNode::setStyle(const char* property, const char* value) { setStyle(std::
 
 void WebNode::removeAttribute(const std::string& name) {
   if (live())
-    element_.call<void>("removeAttribute", name);
+    WriteNode(element_, NodeWrite::Attribute, name, nullptr);
   else
     markup_.removeAttribute(name);
 }
 
 std::string WebNode::attribute(const std::string& name) const {
-  if (live()) {
-    const val value = element_.call<val>("getAttribute", name);
-    return value.isNull() ? std::string() : value.as<std::string>();
-  }
+  if (live()) return ReadNode(element_, NodeRead::Attribute, name);
   const std::string* value = markup_.attribute(name);
   return value ? *value : std::string();
 }
 
 void WebNode::setStyle(const std::string& property, const std::string& value, bool measured) {
   if (live())
-    element_["style"].call<void>("setProperty", property, value);
+    WriteNode(element_, NodeWrite::Style, property, &value);
   else
     markup_.setStyle(property, value, measured);
 }
@@ -46,29 +52,29 @@ void WebNode::setStyles(std::initializer_list<std::pair<const char*, const char*
 
 void WebNode::setText(const std::string& text) {
   if (live())
-    element_.set("textContent", text);
+    WriteNode(element_, NodeWrite::Text, {}, &text);
   else
     markup_.setText(text);
 }
 
-std::string WebNode::text() const { return live() ? element_["textContent"].as<std::string>() : markup_.text(); }
+std::string WebNode::text() const { return live() ? ReadNode(element_, NodeRead::Text) : markup_.text(); }
 
 void WebNode::setValue(const std::string& value) {
   if (live())
-    element_.set("value", value);
+    WriteNode(element_, NodeWrite::Value, {}, &value);
   else
     markup_.setAttribute("value", value);
 }
 
 std::string WebNode::value() const {
-  if (live()) return element_["value"].as<std::string>();
+  if (live()) return ReadNode(element_, NodeRead::Value);
   const std::string* value = markup_.attribute("value");
   return value ? *value : std::string();
 }
 
 void WebNode::setChecked(bool checked) {
   if (live())
-    element_.set("checked", checked);
+    WriteNode(element_, NodeWrite::Checked, {}, checked ? &kOn : &kOff);
   else if (checked)
     markup_.setAttribute("checked", "");
   else
@@ -76,17 +82,17 @@ void WebNode::setChecked(bool checked) {
 }
 
 bool WebNode::checked() const {
-  return live() ? element_["checked"].as<bool>() : markup_.attribute("checked") != nullptr;
+  return live() ? !ReadNode(element_, NodeRead::Checked).empty() : markup_.attribute("checked") != nullptr;
 }
 
 // A child that is not in the page yet comes with its markup, which its form
 // puts into the page in one go.
 void WebNode::append(WebNode& child) {
-  if (live() && child.live()) element_.call<void>("append", child.element_);
+  if (live() && child.live()) AppendNode(element_, child.element_);
   markup_.append(child.markup_);
 }
 
 void WebNode::remove() {
-  if (live()) element_.call<void>("remove");
+  if (live()) RemoveNode(element_);
   if (markup_.parent()) markup_.parent()->removeChild(markup_);
 }

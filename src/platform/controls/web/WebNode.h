@@ -1,7 +1,5 @@
 #pragma once
 
-#include <emscripten/val.h>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -21,10 +19,11 @@ class WebNode {
   const std::string& id() const { return markup_.id(); }
   MarkupElement& markup() { return markup_; }
   const MarkupElement& markup() const { return markup_; }
-  bool live() const { return !element_.isUndefined(); }
-  // The page's element; undefined until adopted.
-  const emscripten::val& element() const { return element_; }
-  void adopt(emscripten::val element) { element_ = std::move(element); }
+  ~WebNode();
+  bool live() const { return element_ != 0; }
+  // The page's element (WebDom.h); 0 until adopted.
+  int element() const { return element_; }
+  void adopt(int element) { element_ = element; }
 
   void setAttribute(const std::string& name, const std::string& value);
   // For literals: the strings made here once, not at every call.
@@ -50,5 +49,5 @@ class WebNode {
 
  private:
   MarkupElement markup_;
-  emscripten::val element_ = emscripten::val::undefined();
+  int element_ = 0;
 };
