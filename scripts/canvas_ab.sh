@@ -2,8 +2,8 @@
 # Sets an earlier commit's canvas rows beside today's: builds the benchmark
 # (preset "bench") of <commit> in a temporary worktree under build/ and of
 # this tree in build/bench, then runs `zeichnen_bench --only canvas` of the
-# two in turns, each pinned to one core, and prints each row's min-max of
-# the runs side by side, with the load average before and after.
+# two in turns, each pinned to one core, and prints each row's min-max and
+# median of the runs side by side, with the load average before and after.
 # usage: canvas_ab.sh <commit> [runs (3)] [core (the last one)]
 # Today's side is the working tree as it is, committed or not.
 set -euo pipefail
@@ -25,6 +25,8 @@ git worktree add --detach "$worktree" "$base" >/dev/null
 build() {  # folder of a checkout
   (cd "$1" && bash scripts/configure.sh bench && cmake --build --preset bench --parallel "$jobs" --target zeichnen_bench >/dev/null)
 }
+# Named before the build: the tree may change while the runs go on.
+today="$(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' with changes')"
 echo "building $base in $worktree and this tree in build/bench" >&2
 build "$worktree"
 build .
@@ -40,10 +42,10 @@ for ((r = 1; r <= runs; ++r)); do
   done
 done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "runs: $runs each, in turns, pinned to core $core; base $base, today $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' with changes')"
+echo "runs: $runs each, in turns, pinned to core $core; base $base, today $today"
 
 python3 - "$out" "$runs" <<'EOF'
-import re, sys
+import re, statistics, sys
 out, runs = sys.argv[1], int(sys.argv[2])
 
 def rows(path):
@@ -57,15 +59,16 @@ def rows(path):
 sides = {s: [rows(f"{out}/{s}.{r}") for r in range(1, runs + 1)] for s in ("base", "today")}
 names = list(sides["base"][0]) + [n for n in sides["today"][0] if n not in sides["base"][0]]
 
+# min-max and, in brackets, the median: ranges that overlap are told apart by it.
 def span(side, name, k, digits):
     values = [run[name][k] for run in sides[side] if name in run]
     if not values:
         return "-"
-    return f"{min(values):.{digits}f}-{max(values):.{digits}f}"
+    return f"{min(values):.{digits}f}-{max(values):.{digits}f} ({statistics.median(values):.{digits}f})"
 
-print(f"{'row':36} {'base ms':>15} {'today ms':>15} {'base ratio':>13} {'today ratio':>13}")
+print(f"{'row':36} {'base ms':>23} {'today ms':>23} {'base ratio':>21} {'today ratio':>21}")
 for name in names:
-    print(f"{name:36} {span('base', name, 0, 3):>15} {span('today', name, 0, 3):>15} "
-          f"{span('base', name, 1, 3):>13} {span('today', name, 1, 3):>13}")
+    print(f"{name:36} {span('base', name, 0, 3):>23} {span('today', name, 0, 3):>23} "
+          f"{span('base', name, 1, 3):>21} {span('today', name, 1, 3):>21}")
 EOF
 rm -r "$out"
