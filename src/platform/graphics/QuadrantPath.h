@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QuadrantSteps.h"
+#include "RasterTargets.h"
 
 // One quadrant of the ellipse outline of Raster.h, the curve that Zingl's
 // rectangle ellipse walks, told row by row so that any row can be reached
@@ -198,7 +199,7 @@ class QuadrantPath {
   // std::views::iota(lo, end), which clang 14 cannot compile with the
   // standard library of GCC 12 that the fuzz build uses.
   template <class Pred>
-  static std::uint64_t FirstTrue(std::uint64_t lo, std::uint64_t end, Pred pred) {
+  RASTER_QUADRANT_SEARCH static std::uint64_t FirstTrue(std::uint64_t lo, std::uint64_t end, Pred pred) {
     std::uint64_t count = end > lo ? end - lo : 0;
     while (count > 0) {
       const std::uint64_t half = count / 2;

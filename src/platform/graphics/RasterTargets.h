@@ -29,6 +29,13 @@ inline constexpr bool kRoughFirst128 = true;
 // 4000 ellipses of 5 to 250: 8.5-8.7 ms inlined, 10.1-10.4 ms called.
 #define RASTER_ELLIPSE_ROWS [[gnu::always_inline]]
 
+// The binary search of a huge ellipse's row inlined into each search that
+// uses it; clang calls it otherwise. 200 ellipses of axes about 10^6, the
+// fastest of 10 runs in turns, twice: 5.14 and 5.33 ms inlined against 5.59
+// and 5.75 ms called. (Inlining the row's search itself, or calling the
+// step of a row, made it 15% slower.)
+#define RASTER_QUADRANT_SEARCH [[gnu::always_inline]]
+
 #else
 
 inline constexpr bool kNativeWideProduct = true;
@@ -62,5 +69,8 @@ inline constexpr bool kRoughFirst128 = false;
 // everywhere made the lines larger: 2000 mixed lines and 10 000 rectangles
 // 1-2% more instructions.
 #define RASTER_ELLIPSE_ROWS [[gnu::noinline, gnu::flatten]]
+
+// g++ chooses.
+#define RASTER_QUADRANT_SEARCH
 
 #endif
