@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Int128.h"
 #include "QuadrantSteps.h"
 #include "UInt320.h"
 #include "ZinglWalk.h"
@@ -224,6 +225,59 @@ TEST(WideProduct, MultipliesLikeAProductByHand) {
       const UInt128 product = WideProduct(x, y);
       ASSERT_EQ(static_cast<std::uint64_t>(product), expected[0] | expected[1] << 32) << x << " x " << y;
       ASSERT_EQ(static_cast<std::uint64_t>(product >> 64), expected[2] | expected[3] << 32) << x << " x " << y;
+    }
+  }
+}
+
+// A 128-bit dividend by a 64-bit divisor, the quotient below 2^64: the
+// division through the quotient in double precision (the browser build's) is
+// exact wherever it answers, answers wherever its quotient is well below 2^50,
+// and NarrowDivide, whichever way the target divides, agrees with the
+// compiler's division. Dividends at, just past and just short of multiples,
+// and two whose rough quotient is one too large and one too small.
+TEST(NarrowDivide, DividesLikeTheCompiler) {
+  const auto check = [](const std::string& name, std::uint64_t d, std::uint64_t q, std::uint64_t r) {
+    const UInt128 x = static_cast<UInt128>(q) * d + r;
+    const NarrowDivision narrow = NarrowDivide(x, d);
+    EXPECT_EQ(narrow.quotient, q) << name;
+    EXPECT_EQ(narrow.remainder, r) << name;
+    NarrowDivision rough{};
+    const bool answered = DivideByDouble(x, d, rough);
+    if (answered) {
+      EXPECT_EQ(rough.quotient, q) << name;
+      EXPECT_EQ(rough.remainder, r) << name;
+    }
+    if (d <= std::uint64_t{1} << 62 && q < std::uint64_t{1} << 49) EXPECT_TRUE(answered) << name;
+    if (d > std::uint64_t{1} << 62 || q >= std::uint64_t{1} << 51) EXPECT_FALSE(answered) << name;
+  };
+  check("rough one too large", 46496517982, 590065432098, 46496517981);
+  check("rough one too small", 145413760752288177, 152306391565, 0);
+
+  struct Divisor {
+    const char* name;
+    std::uint64_t d;
+  };
+  const Divisor divisors[] = {{"1", 1},
+                              {"3", 3},
+                              {"2^32 - 1", 0xFFFFFFFF},
+                              {"2^32 + 1", 0x100000001},
+                              {"10^12 + 39", 1000000000039},
+                              {"2^61 + 1", (std::uint64_t{1} << 61) + 1},
+                              {"2^62", std::uint64_t{1} << 62},
+                              {"2^62 + 1", (std::uint64_t{1} << 62) + 1},
+                              {"2^64 - 1", UINT64_MAX}};
+  std::mt19937_64 random(9);
+  std::vector<std::uint64_t> quotients{1, 2, 0x100000003, std::uint64_t{1} << 49, (std::uint64_t{1} << 50) - 1,
+                                       std::uint64_t{1} << 51, UINT64_MAX};
+  for (int k = 0; k < 20; ++k) quotients.push_back(random() >> (random() % 64));
+  for (const Divisor& divisor : divisors) {
+    const std::uint64_t d = divisor.d;
+    for (const std::uint64_t q : quotients) {
+      for (const std::uint64_t r : {std::uint64_t{0}, std::uint64_t{1}, d - 1, d / 2, random() % d}) {
+        if (r >= d) continue;
+        check(std::string("d = ") + divisor.name + ", q = " + std::to_string(q) + ", r = " + std::to_string(r), d, q,
+              r);
+      }
     }
   }
 }

@@ -19,6 +19,12 @@ inline constexpr bool kNativeWideProduct = false;
 // multiplies.
 inline constexpr bool kShortLines64 = true;
 
+// A 128-bit dividend divided through its quotient in double precision and one
+// correction where that is exact (Int128.h), not by the library's division.
+// 1000 chords from 10^12, medians of 10 runs in turns: 0.508 ms against
+// 0.528 ms.
+inline constexpr bool kQuotientByDouble = true;
+
 // The ellipse's step conditions in 128 bits (axes up to 2^31) settled in
 // double precision first, as the wider type always is, and multiplied out
 // only for the close calls: each exact product is four multiplies here.
@@ -57,6 +63,8 @@ inline constexpr bool kShortLines64 = false;
 #ifdef __x86_64__
 #define RASTER_DIVIDE_128_BY_64
 #endif
+// Elsewhere the library's division.
+inline constexpr bool kQuotientByDouble = false;
 
 // One mul instruction gives the exact product; the rough check first costs
 // more than it saves: 200 ellipses of axes about 10^6, 17% more time.

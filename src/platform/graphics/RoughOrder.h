@@ -17,9 +17,3 @@ inline std::partial_ordering RoughOrder(double x, double y) {
   if (x > y * (1 + kMargin)) return std::partial_ordering::greater;
   return std::partial_ordering::unordered;
 }
-
-// v in double precision: three roundings at most.
-inline double ToDouble(UInt128 v) {
-  return static_cast<double>(static_cast<std::uint64_t>(v >> 64)) * 18446744073709551616.0 +
-         static_cast<double>(static_cast<std::uint64_t>(v));
-}
