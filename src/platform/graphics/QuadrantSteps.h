@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Int128.h"
+#include "RasterTargets.h"
 #include "RoughOrder.h"
 
 // The two step conditions of Zingl's rectangle ellipse walk (Raster.h) in closed form,
@@ -70,7 +71,8 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::less;
     }
-    return Times(W(b2_), Square(p)) <= Exact(row);
+    if constexpr (kWide) return WideOut(p, row);
+    return ExactOut(p, row);
   }
   bool StepsRight(std::uint64_t i, const RowLimit& row) const {
     if (row.decided) return row.result;
@@ -80,7 +82,8 @@ class QuadrantSteps {
       const auto order = RoughOrder(b2Rough_ * (pd * pd + 1), row.rough);
       if (order != std::partial_ordering::unordered) return order == std::partial_ordering::greater;
     }
-    return Times(W(b2_), Square(p1) + W(1)) >= Exact(row);
+    if constexpr (kWide) return WideRight(p1, row);
+    return ExactRight(p1, row);
   }
 
   bool StepsOut(std::uint64_t i, std::uint64_t j) const { return StepsOut(i, OutLimit(j)); }
@@ -100,6 +103,14 @@ class QuadrantSteps {
   // Whether a step condition is first settled in double precision: always for
   // the wide type, for 128 bits where the target says so (RasterTargets.h).
   static constexpr bool kRough = kWide || (kRoughFirst128 && sizeof(W) == sizeof(UInt128));
+
+  // The step conditions multiplied out. For the wide type only the close calls
+  // come here, and its products are long: where the target says so, a call of
+  // their own (Wide...) keeps the conditions' rough part small enough to inline.
+  bool ExactOut(UInt128 p, const RowLimit& row) const { return Times(W(b2_), Square(p)) <= Exact(row); }
+  bool ExactRight(UInt128 p1, const RowLimit& row) const { return Times(W(b2_), Square(p1) + W(1)) >= Exact(row); }
+  RASTER_WIDE_EXACT bool WideOut(UInt128 p, const RowLimit& row) const { return ExactOut(p, row); }
+  RASTER_WIDE_EXACT bool WideRight(UInt128 p1, const RowLimit& row) const { return ExactRight(p1, row); }
 
   RowLimit Limit(UInt128 bracket) const {
     if constexpr (kWide) {

@@ -42,6 +42,12 @@ inline constexpr bool kRoughFirst128 = true;
 // step of a row, made it 15% slower.)
 #define RASTER_QUADRANT_SEARCH [[gnu::always_inline]]
 
+// A huge ellipse's step condition multiplied out in 320 bits as a call of its
+// own, so that clang inlines the rough part before it. 200 ellipses of axes
+// about 10^12, medians of 10 runs in turns: 6.87 ms against 7.28 ms. The same
+// for the 128-bit conditions made axes about 10^6 12% slower.
+#define RASTER_WIDE_EXACT [[gnu::noinline]]
+
 #else
 
 inline constexpr bool kNativeWideProduct = true;
@@ -80,5 +86,6 @@ inline constexpr bool kRoughFirst128 = false;
 
 // g++ chooses.
 #define RASTER_QUADRANT_SEARCH
+#define RASTER_WIDE_EXACT
 
 #endif
