@@ -107,8 +107,12 @@ class QuadrantSteps {
   // The step conditions multiplied out. For the wide type only the close calls
   // come here, and its products are long: where the target says so, a call of
   // their own (Wide...) keeps the conditions' rough part small enough to inline.
-  bool ExactOut(UInt128 p, const RowLimit& row) const { return Times(W(b2_), Square(p)) <= Exact(row); }
-  bool ExactRight(UInt128 p1, const RowLimit& row) const { return Times(W(b2_), Square(p1) + W(1)) >= Exact(row); }
+  [[gnu::always_inline]] bool ExactOut(UInt128 p, const RowLimit& row) const {
+    return Times(W(b2_), Square(p)) <= Exact(row);
+  }
+  [[gnu::always_inline]] bool ExactRight(UInt128 p1, const RowLimit& row) const {
+    return Times(W(b2_), Square(p1) + W(1)) >= Exact(row);
+  }
   RASTER_WIDE_EXACT bool WideOut(UInt128 p, const RowLimit& row) const { return ExactOut(p, row); }
   RASTER_WIDE_EXACT bool WideRight(UInt128 p1, const RowLimit& row) const { return ExactRight(p1, row); }
 

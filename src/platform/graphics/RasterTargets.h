@@ -86,6 +86,9 @@ inline constexpr bool kRoughFirst128 = false;
 
 // g++ chooses.
 #define RASTER_QUADRANT_SEARCH
-#define RASTER_WIDE_EXACT
+// The 320-bit step conditions inline, where they always were: left to g++
+// behind a call of one more level, 200 ellipses of axes about 10^12 took 20%
+// longer (medians of 6 runs in turns), and as a call of their own 27%.
+#define RASTER_WIDE_EXACT [[gnu::always_inline]]
 
 #endif
