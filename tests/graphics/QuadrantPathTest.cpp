@@ -247,8 +247,12 @@ TEST(NarrowDivide, DividesLikeTheCompiler) {
       EXPECT_EQ(rough.quotient, q) << name;
       EXPECT_EQ(rough.remainder, r) << name;
     }
-    if (d <= std::uint64_t{1} << 62 && q < std::uint64_t{1} << 49) EXPECT_TRUE(answered) << name;
-    if (d > std::uint64_t{1} << 62 || q >= std::uint64_t{1} << 51) EXPECT_FALSE(answered) << name;
+    if (d <= std::uint64_t{1} << 62 && q < std::uint64_t{1} << 49) {
+      EXPECT_TRUE(answered) << name;
+    }
+    if (d > std::uint64_t{1} << 62 || q >= std::uint64_t{1} << 51) {
+      EXPECT_FALSE(answered) << name;
+    }
   };
   check("rough one too large", 46496517982, 590065432098, 46496517981);
   check("rough one too small", 145413760752288177, 152306391565, 0);
