@@ -1,6 +1,7 @@
 // The window the page shows before the program has loaded, in Debian's
 // headless chromium with the network and the CPU slowed through the DevTools
-// protocol, so that the window stands long before the module: its controls
+// protocol, so that the window stands long before the module: read while
+// the page's script loads, shown only once it has run; its controls
 // at the places the running program gives them, the very elements the
 // program then takes over; text typed before stays; a press of "zeichnen"
 // before draws the figure once, or with bad input gives the message once.
@@ -207,6 +208,53 @@ async function settled(browser, url, mark) {
   return {page, elements, kept, warnings};
 }
 
+// shell.js held back by the test until the page's window has been read:
+// the window is in the document while the script is on its way (it does not
+// hold the parser), and no frame shows it before the script has run (it holds
+// the rendering), so that no press in the shown window goes unheard.
+async function readBeforeShell(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const frames = [];
+      globalThis.zeichnenTestFrames = frames;
+      const frame = () => {
+        frames.push({window: document.querySelector("#zeichnen canvas") !== null,
+                     heard: typeof globalThis.zeichnenTakeEarly === "function"});
+        if (frames.length < 600) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    await page.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    page.on("request", (request) => {
+      if (new URL(request.url()).pathname === "/shell.js") {
+        held.then(() => request.continue());
+      } else {
+        request.continue();
+      }
+    });
+    const navigation = page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
+    // Asked in the blank page before, too, whose context the navigation ends.
+    const read = () => page.evaluate(() => document.querySelector("#zeichnen canvas") !== null &&
+                                           typeof globalThis.zeichnenTakeEarly === "undefined").catch(() => false);
+    const parsed = await waitFor(read, (r) => r, 10000);
+    release();
+    await navigation;
+    check(parsed, "the page's window is read while shell.js is on its way");
+    const frames = await page.evaluate(() => globalThis.zeichnenTestFrames);
+    const unheard = frames.filter((f) => f.window && !f.heard).length;
+    check(frames.some((f) => f.window) && unheard === 0,
+          `no frame shows the window before shell.js has run (${unheard} of ${frames.length} do)`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(args.workdir, {recursive: true});
   const bare = siteCopy("bare", (html) => html.replace(/<main id="zeichnen">.*<\/main>/s, '<main id="zeichnen"></main>')
@@ -220,6 +268,7 @@ async function main() {
     const [url, bareUrl, staleUrl] = await Promise.all(servers.map((s) => s.address));
     const opened = await openBrowser(args, url);
     browser = opened.browser;
+    await readBeforeShell(browser, url);
     const pages = [];
     for (const row of EARLY) pages.push(await early(browser, {site: url, stale: staleUrl}, row));
 

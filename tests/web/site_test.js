@@ -163,11 +163,38 @@ async function watchStreaming(page) {
   });
 }
 
+// Installed in every page before its scripts: how many turns the page gets
+// while the program starts, from the runtime's start until the program takes
+// the page's window over (and with it the presses noted before): a chain of
+// tasks, each queued by the one before, counted until then.
+async function watchStart(page) {
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("DOMContentLoaded", () => {
+      if (typeof Module === "undefined" || typeof zeichnenTakeEarly !== "function") return;
+      const seen = {turns: 0, taken: null};
+      globalThis.zeichnenTestStart = seen;
+      const take = zeichnenTakeEarly;
+      zeichnenTakeEarly = () => {
+        if (seen.taken === null) seen.taken = seen.turns;
+        return take();
+      };
+      const turn = () => {
+        if (seen.taken !== null) return;
+        ++seen.turns;
+        setTimeout(turn, 0);
+      };
+      Module.onRuntimeInitialized = () => setTimeout(turn, 0);
+    }, true);
+  });
+}
+
 async function checkStreaming(page, when) {
   const seen = await page.evaluate(() => globalThis.zeichnenTestStreaming);
   check(seen.askedBy.length === 1 && seen.askedBy[0] === "/shell.js",
         `${when}: shell.js asks for the module, before the loader runs (${JSON.stringify(seen.askedBy)})`);
-  check(seen.compiled.length === 1 && seen.compiled[0] === "instantiateStreaming",
+  // Compiled from the response as it streams in, from the first moment;
+  // the loader then only instantiates the compiled module.
+  check(JSON.stringify(seen.compiled) === JSON.stringify(["compileStreaming", "instantiate"]),
         `${when}: the module is compiled as it streams in (${JSON.stringify(seen.compiled)})`);
 }
 
@@ -342,9 +369,15 @@ async function main() {
     const {page, problems} = opened;
     await textBeforeScripts(page);
     await watchStreaming(page);
+    await watchStart(page);
     const types = {};
     page.on("response", (response) => {
       types[new URL(response.url()).pathname] = response.headers()["content-type"];
+    });
+    // The page's own requests for the module; the service worker's are not the page's.
+    let moduleRequests = 0;
+    page.on("request", (request) => {
+      if (request.frame() && new URL(request.url()).pathname === "/zeichnen.wasm") ++moduleRequests;
     });
 
     const response = await page.goto(url, {waitUntil: "load", timeout: scaled(30000)});
@@ -360,11 +393,17 @@ async function main() {
       check(steps === kProbeSteps, `the probe ran: "${steps}"`);
     } else {
       check(await programShown(page), "the program's form is the page's content");
+      // The form's making, its show's measuring and its taking the window
+      // over each a task of its own: a key or a frame waits for one of them.
+      const start = await page.evaluate(() => globalThis.zeichnenTestStart);
+      check(start && start.taken >= 2, `the page gets its turns while the program starts (${JSON.stringify(start)})`);
     }
     await expectTextBefore(page, args, "", first.parsedText);
     // The type that lets the loader compile the module while it streams in.
     check(types["/zeichnen.wasm"] === "application/wasm", `zeichnen.wasm as ${types["/zeichnen.wasm"]}`);
     await checkStreaming(page, "online");
+    // Asked for once: the page's preload is the response that shell.js compiles.
+    check(moduleRequests === 1, `the page asks for the module once (${moduleRequests} requests)`);
 
     // The manifest as the page links it, with its type, and each icon at its size.
     const manifest = await page.evaluate(async () => {

@@ -1,7 +1,10 @@
 // The page's own script, run before the program's loader: it makes the site
-// work offline, starts the module's fetch and prepares the module object that
-// emscripten's loader (zeichnen.js, loaded after this file by its own script
-// tag) picks up. It runs before the body, to hear presses in the page's window.
+// work offline, starts the module's fetch and compile and prepares the module
+// object that emscripten's loader (zeichnen.js, deferred after this file)
+// picks up. Deferred, so that the body is read while it loads; the page's
+// window is not rendered before it has run (blocking="render"), so that no
+// press in it goes unheard. Firefox knows no blocking="render": it may paint
+// the window a moment before this script runs.
 "use strict";
 
 // Presses before the program runs, which it carries out; then the listeners
@@ -29,14 +32,14 @@ var zeichnenTakeEarly = (() => {
   };
 })();
 
-// The surface white until the program paints it.
-document.addEventListener("readystatechange", () => {
-  const surface = document.readyState === "interactive" && document.querySelector("#zeichnen canvas");
+// The surface white until the program paints it; the body is read by now.
+(() => {
+  const surface = document.querySelector("#zeichnen canvas");
   if (!surface) return;
   const context = surface.getContext("2d");
   context.fillStyle = "#ffffff";
   context.fillRect(0, 0, surface.width, surface.height);
-});
+})();
 
 // The program's files lie next to the page, whatever the page's address.
 var Module = {
@@ -52,16 +55,18 @@ var Module = {
   },
 };
 
-// The module is asked for as soon as this script runs, while the larger
-// loader may still be on its way: emscripten's own fetch would start only once
-// the loader has run. It is compiled as it streams in, from the server and
-// from the service worker's cache alike (both answer application/wasm).
-const programModule = fetch(Module.locateFile("zeichnen.wasm"), {credentials: "same-origin"});
+// The module, asked for by the page's preload while the page is read, is
+// compiled as it streams in as soon as this script runs, while the larger
+// loader may still be on its way: emscripten would fetch and compile it only
+// once its loader has run. This fetch takes the preload's response. Both the
+// server and the service worker's cache answer application/wasm.
+const programModule = WebAssembly.compileStreaming(fetch(Module.locateFile("zeichnen.wasm"),
+                                                         {credentials: "same-origin"}));
 // The program starts once the window is shown, not to hold its frame back.
 const windowShown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 Module.instantiateWasm = (imports, receive) => {
-  WebAssembly.instantiateStreaming(programModule, imports)
-    .then((result) => windowShown.then(() => receive(result.instance, result.module)))
+  programModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => windowShown.then(() =>
+    receive(instance, module))))
     .catch((error) => Module.onAbort(String(error)));
   return {};
 };

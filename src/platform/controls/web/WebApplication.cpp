@@ -13,6 +13,12 @@ namespace {
 EM_ASYNC_JS(void, SuspendForPageLife, (), {
   await new Promise(() => {});
 });
+
+// Lets the page run what waits (a key, a frame) behind the program's start,
+// which would else hold the page for one long task.
+EM_ASYNC_JS(void, YieldToPage, (), {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+});
 // clang-format on
 
 // The native application in a page. The page is the program's window and
@@ -30,9 +36,14 @@ class WebApplication final : public native::Application {
   // and never returns, so the application and its forms stay.
   // The main form goes into the page once it is shown whole: its tab order
   // and first focus set, so that it can take the page's window over as it is.
+  // The page's window stands meanwhile, and hears presses itself: the start
+  // gives the page its turn between the form's making, its show's measuring
+  // and its taking the window over.
   void Run(const std::function<void()>& started) override {
     WebForm::HoldShows();
+    YieldToPage();
     started();
+    YieldToPage();
     WebForm::ReleaseShows();
     SuspendForPageLife();
   }
