@@ -73,9 +73,13 @@ Module.instantiateWasm = (imports, receive) => {
 
 // Every load asks for a new build, past the HTTP cache: the browser's own
 // check comes late or not at all, and a new build is to be in use from the
-// next load on. Offline the check fails, and the build there is stays.
+// next load on. Offline the check fails, and the build there is stays. Once
+// the page has loaded: a first visit's worker fetches every file of the site,
+// which is not to compete with the page's own.
 if ("serviceWorker" in navigator) {
-  navigator.serviceWorker.register("sw.js", {updateViaCache: "none"})
-    .then((registration) => registration.active && registration.update().catch(() => {}))
-    .catch((error) => console.error("Service worker:", error));
+  addEventListener("load", () => {
+    navigator.serviceWorker.register("sw.js", {updateViaCache: "none"})
+      .then((registration) => registration.active && registration.update().catch(() => {}))
+      .catch((error) => console.error("Service worker:", error));
+  });
 }
