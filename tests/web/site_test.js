@@ -139,8 +139,8 @@ async function watchModule(page) {
 }
 
 // Installed in every page before its scripts: which script asked for the
-// module, and how it was compiled. It is to be asked for by shell.js, before
-// the loader runs, and compiled while it streams in.
+// module, and how it was compiled. It is to be asked for by shell.js (which
+// takes the page's preload) and compiled while it streams in.
 async function watchStreaming(page) {
   await page.evaluateOnNewDocument(() => {
     const seen = {askedBy: [], compiled: []};
@@ -148,8 +148,9 @@ async function watchStreaming(page) {
     const original = globalThis.fetch;
     globalThis.fetch = function(input, init) {
       if (String(input instanceof Request ? input.url : input).endsWith("zeichnen.wasm")) {
-        const script = document.currentScript;
-        seen.askedBy.push(script ? new URL(script.src).pathname : "no script");
+        // The caller's file, from the stack: shell.js asks from a callback.
+        const caller = /https?:\/\/[^\s()]*?(\/[\w.-]+\.js):\d/.exec(new Error().stack || "");
+        seen.askedBy.push(caller ? caller[1] : "no script");
       }
       return original.call(this, input, init);
     };
@@ -191,7 +192,7 @@ async function watchStart(page) {
 async function checkStreaming(page, when) {
   const seen = await page.evaluate(() => globalThis.zeichnenTestStreaming);
   check(seen.askedBy.length === 1 && seen.askedBy[0] === "/shell.js",
-        `${when}: shell.js asks for the module, before the loader runs (${JSON.stringify(seen.askedBy)})`);
+        `${when}: shell.js asks for the module, not the loader (${JSON.stringify(seen.askedBy)})`);
   // Compiled from the response as it streams in, from the first moment;
   // the loader then only instantiates the compiled module.
   check(JSON.stringify(seen.compiled) === JSON.stringify(["compileStreaming", "instantiate"]),

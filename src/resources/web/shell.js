@@ -1,5 +1,5 @@
 // The page's own script, run before the program's loader: it makes the site
-// work offline, starts the module's fetch and compile and prepares the module
+// work offline, compiles the module and prepares the module
 // object that emscripten's loader (zeichnen.js, deferred after this file)
 // picks up. Deferred, so that the body is read while it loads; the page's
 // window is not rendered before it has run (blocking="render"), so that no
@@ -55,15 +55,18 @@ var Module = {
   },
 };
 
-// The module, asked for by the page's preload while the page is read, is
-// compiled as it streams in as soon as this script runs, while the larger
-// loader may still be on its way: emscripten would fetch and compile it only
-// once its loader has run. This fetch takes the preload's response. Both the
-// server and the service worker's cache answer application/wasm.
-const programModule = WebAssembly.compileStreaming(fetch(Module.locateFile("zeichnen.wasm"),
-                                                         {credentials: "same-origin"}));
 // The program starts once the window is shown, not to hold its frame back.
 const windowShown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// The module is asked for by the page's preload while the page is read;
+// emscripten would fetch it only once its loader has run. This fetch takes
+// the preload's response, compiled as it streams in once the window is
+// shown: the compile's own work on the page's thread would else come before
+// the window's first frame. Both the server and the service worker's cache
+// answer application/wasm.
+const programResponse = fetch(Module.locateFile("zeichnen.wasm"), {credentials: "same-origin"});
+// A failed fetch is said once, by the compile below, not as an unhandled one meanwhile.
+programResponse.catch(() => {});
+const programModule = windowShown.then(() => WebAssembly.compileStreaming(programResponse));
 Module.instantiateWasm = (imports, receive) => {
   programModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => windowShown.then(() =>
     receive(instance, module))))
