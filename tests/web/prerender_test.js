@@ -246,7 +246,9 @@ async function readBeforeShell(browser, url) {
     release();
     await navigation;
     check(parsed, "the page's window is read while shell.js is on its way");
-    const frames = await page.evaluate(() => globalThis.zeichnenTestFrames);
+    // The first frames with the window may come after the load.
+    const frames = await waitFor(() => page.evaluate(() => globalThis.zeichnenTestFrames),
+                                 (f) => f.some((frame) => frame.window), 10000);
     const unheard = frames.filter((f) => f.window && !f.heard).length;
     check(frames.some((f) => f.window) && unheard === 0,
           `no frame shows the window before shell.js has run (${unheard} of ${frames.length} do)`);
