@@ -90,7 +90,11 @@ QtControl::QtControl(Kind kind, native::ControlEvents& events, QWidget& client, 
     case Kind::Image: widget_ = new ImageView(&client, events); break;
   }
   widget_->setFocusPolicy(Qt::NoFocus);
-  if (kind != Kind::RadioItem) widget_->show();  // an item shows with its frame
+  // A control made before its window shows appears with it, by then at its
+  // bounds: shown now, before it has any, Qt would size it to its contents
+  // in the default font, a font engine loaded for nothing. An item shows
+  // with its frame.
+  if (kind != Kind::RadioItem && client.isVisible()) widget_->show();
 }
 
 QtControl::~QtControl() { delete widget_.data(); }

@@ -100,9 +100,11 @@ void QtForm::Focus(native::Control& control) {
   static_cast<QtControl&>(control).widget()->setFocus(Qt::TabFocusReason);
 }
 
+// The face itself, by its name, as Win32 enumerates it: hasFamily would first
+// run fontconfig's substitution rules on the name, about 1 M instructions a
+// face at start-up, and a family it does not know is not scalable either.
 bool QtForm::HasScalableFace(const std::string& face) const {
-  const QString family = ToQString(face);
-  return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
+  return QFontDatabase::isSmoothlyScalable(ToQString(face));
 }
 
 // In the screen's pixels: the font at the height it has there.
