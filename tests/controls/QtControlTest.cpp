@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 #include <algorithm>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,5 +122,37 @@ INSTANTIATE_TEST_SUITE_P(Controls, Faces,
                                            FaceCase{"generic_family", "sans-serif", false},
                                            FaceCase{"empty", "", false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A face that Qt, asked for it by its name alone, takes from a Type 1 file,
+// and that is installed in an sfnt file (TrueType or OpenType) under another
+// foundry too; empty when the system has none.
+std::string FaceInType1AndAnother() {
+  const auto sfnt = [](const QString& family) {
+    QFont font(family);
+    font.setPixelSize(13);
+    return !QRawFont::fromFont(font).fontTable("head").isEmpty();
+  };
+  std::set<QString> checked;
+  for (const QString& entry : QFontDatabase::families()) {
+    const qsizetype open = entry.indexOf(u" [");
+    if (open < 0 || !sfnt(entry)) continue;
+    const QString family = entry.left(open);
+    if (checked.insert(family).second && !sfnt(family)) return family.toStdString();
+  }
+  return {};
+}
+
+TEST(QtFaces, OfATypeOneFaceTheOtherFileIsShown) {
+  const std::string face = FaceInType1AndAnother();
+  if (face.empty()) GTEST_SKIP() << "no face here is installed both in Type 1 and in another format";
+  TEmptyForm form(nullptr);
+  auto* label = form.Add<TLabel>("label", 10);
+  label->SetFont(TFont{face, -13, clWindowText});
+  label->SetCaption("Breite");
+  ShowAndWait(form);
+  const QFont shown = WidgetOf(*label)->font();
+  EXPECT_TRUE(QFontInfo(shown).family().startsWith(QString::fromStdString(face))) << "the same face";
+  EXPECT_FALSE(QRawFont::fromFont(shown).fontTable("head").isEmpty()) << face << " is shown from its Type 1 file";
+}
 
 }  // namespace
