@@ -40,7 +40,7 @@ QString Family(const std::string& face) {
   if (pattern) FcPatternDestroy(pattern);
   for (const std::string& foundry : others)
     if (!type1.empty() && std::find(type1.begin(), type1.end(), foundry) == type1.end())
-      return ToQString(face + " [" + foundry + "]");
+      return QStringLiteral("%1 [%2]").arg(ToQString(face), ToQString(foundry));
 #endif
   return ToQString(face);
 }
