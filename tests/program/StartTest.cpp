@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QResource>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +47,14 @@ TEST(StartTest, RunsTheWindowUnderTheProgramsOwnNamesUntilItIsClosed) {
   // Every window shows the embedded icon, pixel for pixel.
   const QImage icon = QGuiApplication::windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(icon, QImage(QStringLiteral(ICON_FILE)).convertToFormat(QImage::Format_ARGB32));
+}
+
+// Read as it is stored: compressed, it took zstd's decoder, about 0.2 MiB
+// resident, at every start.
+TEST(StartTest, TheEmbeddedIconIsReadWithoutDecompressing) {
+  const QResource icon(QStringLiteral(":/MAINICON"));
+  ASSERT_TRUE(icon.isValid());
+  EXPECT_EQ(icon.compressionAlgorithm(), QResource::NoCompression);
 }
 
 }  // namespace
