@@ -54,7 +54,7 @@ struct MadeCase {
 
 class MadeWhen : public ::testing::TestWithParam<MadeCase> {};
 
-TEST_P(MadeWhen, EveryKindShowsWithItsWindowAtItsPlace) {
+TEST_P(MadeWhen, EveryKindShowsAtItsPlace) {
   const MadeCase& row = GetParam();
   TEmptyForm form(nullptr);
   if (row.shownBefore) ShowAndWait(form);
@@ -88,9 +88,9 @@ TEST_P(MadeWhen, EveryKindShowsWithItsWindowAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, MadeWhen,
-                         ::testing::Values(MadeCase{"before_the_first_show", false, false},
+                         ::testing::Values(MadeCase{"before_show", false, false},
                                            MadeCase{"while_shown", true, false},
-                                           MadeCase{"while_hidden_after_a_show", true, true}),
+                                           MadeCase{"hidden_after_show", true, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The face itself, by its name; a name the system only substitutes, or a
