@@ -75,7 +75,9 @@ TEST_P(MadeWhen, EveryKindShowsAtItsPlace) {
     const QWidget* widget = WidgetOf(*made[i]);
     EXPECT_TRUE(widget->isVisible());
     EXPECT_EQ(widget->pos(), QPoint(10, form.tops[i]));
-    if (made[i] != label) EXPECT_EQ(widget->size(), QSize(80, 25));
+    if (made[i] != label) {
+      EXPECT_EQ(widget->size(), QSize(80, 25));
+    }
   }
   EXPECT_GT(WidgetOf(*label)->width(), 0) << "sized to its text";
   // Qt's layout shows the items of a shown frame once the events of their
