@@ -145,6 +145,9 @@ std::string FaceInType1AndAnother() {
 }
 
 TEST(QtFaces, OfATypeOneFaceTheOtherFileIsShown) {
+#ifndef ZEICHNEN_FONTCONFIG
+  GTEST_SKIP() << "built without fontconfig's headers, the backend does not know a face's formats";
+#endif
   const std::string face = FaceInType1AndAnother();
   if (face.empty()) GTEST_SKIP() << "no face here is installed both in Type 1 and in another format";
   TEmptyForm form(nullptr);
