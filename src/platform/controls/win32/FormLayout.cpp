@@ -10,12 +10,23 @@
 
 FormLayout::~FormLayout() {
   if (measure_) DeleteDC(measure_);
-  for (const auto& entry : fonts_) DeleteObject(entry.second);
+  for (const auto& entry : fonts_) DeleteObject(entry.second.font);
 }
 
-void FormLayout::Attach(HWND form) {
+FormLayout::FormLayout() : dpi_(static_cast<int>(GetDpiForSystem())) {}
+
+bool FormLayout::Attach(HWND form) {
   form_ = form;
-  dpi_ = static_cast<int>(GetDpiForWindow(form));
+  const int dpi = static_cast<int>(GetDpiForWindow(form));
+  if (dpi == dpi_) return false;
+  setDpi(dpi);
+  return true;
+}
+
+void FormLayout::setDpi(int dpi) {
+  dpi_ = dpi;
+  for (LayoutItem* item : items_) ApplyFont(*item, item->font);
+  dropFonts();
 }
 
 void FormLayout::Start() {
@@ -48,13 +59,13 @@ void FormLayout::UpdateScrollBars() {
     const int bar[2] = {SB_HORZ, SB_VERT};
     for (int i = 0; i < 2; ++i) {
       *position[i] = std::clamp(*position[i], 0L, std::max(0L, full[i] - visible[i]));
-      SCROLLINFO info{sizeof info,
-                      SIF_RANGE | SIF_PAGE | SIF_POS,
-                      0,
-                      static_cast<int>(full[i]) - 1,
-                      static_cast<UINT>(std::max(0L, visible[i])),
-                      static_cast<int>(*position[i]),
-                      0};
+      const Bar wantedBar{full[i] > visible[i], static_cast<int>(full[i]) - 1,
+                          static_cast<UINT>(std::max(0L, visible[i])), static_cast<int>(*position[i])};
+      // A bar that is hidden and stays so needs nothing.
+      if (wantedBar == bars_[i] || (!wantedBar.scrolls && !bars_[i].scrolls)) continue;
+      bars_[i] = wantedBar;
+      SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wantedBar.max, wantedBar.page,
+                      wantedBar.position, 0};
       SetScrollInfo(form_, bar[i], &info, TRUE);
     }
   }
@@ -118,9 +129,9 @@ void FormLayout::Place(const LayoutItem& item) {
   UpdateScrollBars();
 }
 
-HFONT FormLayout::font(const native::Font& font, int dpi) const {
-  HFONT& made = fonts_[{font.face, {font.height, dpi}}];
-  if (!made) made = CreateLayoutFont(font, dpi);
+FormLayout::MadeFont& FormLayout::made(const native::Font& font, int dpi) const {
+  MadeFont& made = fonts_[{font.face, {font.height, dpi}}];
+  if (!made.font) made.font = CreateLayoutFont(font, dpi);
   return made;
 }
 
@@ -130,21 +141,26 @@ void FormLayout::dropFonts() {
       ++it;
       continue;
     }
-    DeleteObject(it->second);
+    DeleteObject(it->second.font);
     it = fonts_.erase(it);
   }
 }
 
+// A font's line height is the same for every text: asked once.
 native::TextSize FormLayout::MeasureText(const native::Font& font, const std::string& text) const {
   if (!measure_) measure_ = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(measure_, this->font(font, dpi_));
+  MadeFont& made = this->made(font, dpi_);
+  HGDIOBJ old = SelectObject(measure_, made.font);
   const std::wstring wide = ToWide(text);
   SIZE size{0, 0};
   GetTextExtentPoint32W(measure_, wide.c_str(), static_cast<int>(wide.size()), &size);
-  TEXTMETRICW metrics;
-  GetTextMetricsW(measure_, &metrics);
+  if (made.lineHeight < 0) {
+    TEXTMETRICW metrics;
+    GetTextMetricsW(measure_, &metrics);
+    made.lineHeight = static_cast<int>(metrics.tmHeight);
+  }
   SelectObject(measure_, old);
-  return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+  return {static_cast<int>(size.cx), made.lineHeight};
 }
 
 // A colour of its own is the form's to paint (WM_CTLCOLORSTATIC): a window
@@ -152,7 +168,7 @@ native::TextSize FormLayout::MeasureText(const native::Font& font, const std::st
 void FormLayout::ApplyFont(LayoutItem& item, const native::Font& font) {
   const bool recoloured = item.font.color != font.color;
   item.font = font;
-  HFONT shown = this->font(font, dpi_);
+  HFONT shown = made(font, dpi_).font;
   const bool refonted = shown != item.hfont;
   item.hfont = shown;
   if (!item.hwnd) return;
@@ -169,9 +185,10 @@ bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: {
       const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
-      SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-      GetScrollInfo(form_, bar, &info);
-      int position = info.nPos;
+      // The bar as it was last given, which a hidden one has not been.
+      const Bar& shown = bars_[bar == SB_HORZ ? 0 : 1];
+      const int last = shown.scrolls ? shown.max - static_cast<int>(shown.page) + 1 : 0;
+      int position = bar == SB_HORZ ? scroll_.x : scroll_.y;
       const int line = DevicePixels(16, Ratio());
       if (message == WM_MOUSEWHEEL)
         position -= DevicePixels(48, Ratio()) * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
@@ -179,23 +196,26 @@ bool FormLayout::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (LOWORD(wParam)) {
           case SB_LINEUP: position -= line; break;
           case SB_LINEDOWN: position += line; break;
-          case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-          case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+          case SB_PAGEUP: position -= static_cast<int>(shown.page); break;
+          case SB_PAGEDOWN: position += static_cast<int>(shown.page); break;
           case SB_THUMBTRACK:
-          case SB_THUMBPOSITION: position = info.nTrackPos; break;
-          case SB_TOP: position = info.nMin; break;
-          case SB_BOTTOM: position = info.nMax; break;
+          case SB_THUMBPOSITION: {
+            SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+            GetScrollInfo(form_, bar, &info);
+            position = info.nTrackPos;
+            break;
+          }
+          case SB_TOP: position = 0; break;
+          case SB_BOTTOM: position = last; break;
           default: break;
         }
-      scrollTo(bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
+      scrollTo(bar, std::clamp(position, 0, std::max(0, last)));
       return true;
     }
     case WM_DPICHANGED: {
       // Moved to a monitor of another density: layout and fonts follow, the
       // window takes the size the system suggests.
-      dpi_ = HIWORD(wParam);
-      for (LayoutItem* item : items_) ApplyFont(*item, item->font);
-      dropFonts();
+      setDpi(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(form_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -30,13 +30,16 @@ struct LayoutItem {
 // is placed: the windows are made at their places then (Start).
 class FormLayout {
  public:
-  FormLayout() = default;
+  // Until the form's window exists, at the system's dpi: a window made on
+  // the main monitor has it.
+  FormLayout();
   FormLayout(const FormLayout&) = delete;
   FormLayout& operator=(const FormLayout&) = delete;
   ~FormLayout();
 
-  // From when the form's window exists.
-  void Attach(HWND form);
+  // From when the form's window exists; true when its dpi is not the one
+  // laid out for until then (the fonts follow at once).
+  bool Attach(HWND form);
   // The windows are made: from now on they are placed, and the scroll bars set.
   void Start();
 
@@ -61,13 +64,29 @@ class FormLayout {
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  // What a scroll bar was last given. Set only when it changes, and not at
+  // all while nothing scrolls: the start of a form that did not scroll set
+  // them 12 times.
+  struct Bar {
+    bool scrolls = false;
+    int max = 0;
+    UINT page = 0;
+    int position = 0;
+    bool operator==(const Bar&) const = default;
+  };
+  struct MadeFont {
+    HFONT font = nullptr;
+    int lineHeight = -1;  // measured when first needed
+  };
+
   SIZE extent() const;
   RECT frameRect(const LayoutItem& item) const;
   void place(const LayoutItem& item) const;
   void placeAll();
   void scrollTo(int bar, int position);
+  void setDpi(int dpi);
   // One font of a face and height at a dpi for all controls that show it.
-  HFONT font(const native::Font& font, int dpi) const;
+  MadeFont& made(const native::Font& font, int dpi) const;
   // Fonts at another dpi than the form's, once no control shows them.
   void dropFonts();
 
@@ -75,8 +94,9 @@ class FormLayout {
   bool started_ = false;
   int dpi_ = 96;
   POINT scroll_{0, 0};
+  Bar bars_[2];  // horizontal, vertical
   SIZE extent_{0, 0};
   std::vector<LayoutItem*> items_;
-  mutable std::map<std::pair<std::string, std::pair<int, int>>, HFONT> fonts_;  // face, (height, dpi)
+  mutable std::map<std::pair<std::string, std::pair<int, int>>, MadeFont> fonts_;  // face, (height, dpi)
   mutable HDC measure_ = nullptr;  // a memory DC: measuring needs no window's
 };

@@ -24,15 +24,31 @@ void RestoreApplication(HWND form) {
 
 }  // namespace
 
-// Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
-// form's background shows inside.
-Win32Form::Win32Form(native::FormEvents& events, HWND owner) : events_(events) {
+Win32Form::Win32Form(native::FormEvents& events, HWND owner) : events_(events), owner_(owner) {
   brush_ = CreateSolidBrush(ToColorRef(color_));
-  CreateWindowExW(0, RegisteredClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW).c_str(), L"", WS_OVERLAPPEDWINDOW,
-                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
+}
+
+HWND Win32Form::hwnd() const {
+  // The window is the form's state made visible, not a change of it.
+  if (!hwnd_) const_cast<Win32Form*>(this)->makeWindow();
+  return hwnd_;
+}
+
+// Not WS_CLIPCHILDREN: the group box paints only its frame and caption, the
+// form's background shows inside. Made on another monitor than the main
+// one, the window may have another dpi than laid out for: it is placed again.
+void Win32Form::makeWindow() {
+  const RECT at = placed_ ? deviceBounds() : RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+  const int width = placed_ ? at.right - at.left : CW_USEDEFAULT;
+  const int height = placed_ ? at.bottom - at.top : CW_USEDEFAULT;
+  CreateWindowExW(0, RegisteredClass(L"Form", Proc, CS_HREDRAW | CS_VREDRAW).c_str(), ToWide(caption_).c_str(),
+                  WS_OVERLAPPEDWINDOW, at.left, at.top, width, height, owner_, nullptr, GetModuleHandleW(nullptr),
                   this);
   if (!hwnd_) throw Win32Error("CreateWindowEx");
-  layout_.Attach(hwnd_);
+  caption_.clear();
+  if (!layout_.Attach(hwnd_)) return;
+  if (placed_) place();
+  events_.DensityChanged();
 }
 
 Win32Form::~Win32Form() {
@@ -152,24 +168,42 @@ void Win32Form::PlaceBefore(Win32Control& control, Win32Control& next) {
   zOrder_.insert(std::find(zOrder_.begin(), zOrder_.end(), &next), &control);
 }
 
-void Win32Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(hwnd_, caption); }
+void Win32Form::SetCaption(const std::string& caption) {
+  if (hwnd_)
+    SetWindowTextUtf8(hwnd_, caption);
+  else
+    caption_ = caption;
+}
 
 void Win32Form::SetBounds(const native::Bounds& b) {
+  bounds_ = b;
+  placed_ = true;
+  if (hwnd_) place();
+}
+
+RECT Win32Form::deviceBounds() const {
   const double ratio = layout_.Ratio();
-  SetWindowPos(hwnd_, nullptr, DevicePixels(b.left, ratio), DevicePixels(b.top, ratio), DevicePixels(b.width, ratio),
-               DevicePixels(b.height, ratio), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int left = DevicePixels(bounds_.left, ratio);
+  const int top = DevicePixels(bounds_.top, ratio);
+  return RECT{left, top, left + DevicePixels(bounds_.width, ratio), top + DevicePixels(bounds_.height, ratio)};
+}
+
+void Win32Form::place() {
+  const RECT at = deviceBounds();
+  SetWindowPos(hwnd_, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetColor(TColor color) {
   color_ = color;
   if (brush_) DeleteObject(brush_);
   brush_ = CreateSolidBrush(ToColorRef(color));
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 // The first time, the controls' windows are made in their z-order, each at
 // the bottom: one asked for before is moved there.
 void Win32Form::Show() {
+  HWND window = hwnd();
   if (!started_) {
     started_ = true;
     for (Win32Control* control : zOrder_) {
@@ -181,8 +215,8 @@ void Win32Form::Show() {
     zOrder_.clear();
     layout_.Start();
   }
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  UpdateWindow(hwnd_);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
   layout_.UpdateScrollBars();
 }
 

@@ -10,7 +10,9 @@
 #include "Win32Convert.h"
 
 // A native form on Win32: a top-level window, owned by the application's
-// window when there is one, whose client area holds the controls.
+// window when there is one, whose client area holds the controls. The
+// window is made when first needed, at the bounds and with the caption
+// given until then, so that it is not placed twice.
 class Win32Control;
 
 class Win32Form final : public native::Form {
@@ -18,7 +20,8 @@ class Win32Form final : public native::Form {
   Win32Form(native::FormEvents& events, HWND owner);
   ~Win32Form() override;
 
-  HWND hwnd() const { return hwnd_; }
+  // Makes the window when there is none yet.
+  HWND hwnd() const;
   // The dpi the form lays itself out for.
   int Dpi() const { return layout_.Dpi(); }
 
@@ -34,15 +37,17 @@ class Win32Form final : public native::Form {
   std::unique_ptr<native::Control> MakeControl(native::Kind kind, native::ControlEvents& events,
                                                native::Control* frame) override;
   void SetCaption(const std::string& caption) override;
-  std::string Caption() const override { return WindowText(hwnd_); }
+  std::string Caption() const override { return hwnd_ ? WindowText(hwnd_) : caption_; }
   void SetBounds(const native::Bounds& bounds) override;
   void SetColor(TColor color) override;
   void SetScrollExtent(int width, int height) override { layout_.SetExtent(width, height); }
   void Show() override;
-  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
+  void Hide() override {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+  }
   void SetTabOrder(const std::vector<native::Control*>& order) override;
   void Focus(native::Control& control) override;
-  bool IsActive() const override { return GetActiveWindow() == hwnd_; }
+  bool IsActive() const override { return hwnd_ && GetActiveWindow() == hwnd_; }
   bool HasScalableFace(const std::string& face) const override { return HasScalableFont(face); }
   native::TextSize MeasureText(const native::Font& font, const std::string& text) const override {
     return layout_.MeasureText(font, text);
@@ -51,9 +56,18 @@ class Win32Form final : public native::Form {
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void makeWindow();
+  // The bounds in device pixels at the dpi laid out for.
+  RECT deviceBounds() const;
+  void place();
 
   native::FormEvents& events_;
+  HWND owner_;
   HWND hwnd_ = nullptr;
+  // Until the window is made.
+  std::string caption_;
+  native::Bounds bounds_{};
+  bool placed_ = false;  // bounds_ were given
   FormLayout layout_;
   TColor color_ = cl3DLight;
   HBRUSH brush_ = nullptr;
