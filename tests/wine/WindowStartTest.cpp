@@ -110,6 +110,7 @@ struct Calls {
   int scrollBars = 0;        // SetScrollInfo
   int fontsMade = 0;         // CreateFontW
   int metrics = 0;           // GetTextMetricsW
+  int images = 0;            // LoadImageW
 };
 
 Calls& Counted() {
@@ -122,6 +123,7 @@ ImportCounter* setWindowPos = nullptr;
 ImportCounter* setScrollInfo = nullptr;
 ImportCounter* createFont = nullptr;
 ImportCounter* textMetrics = nullptr;
+ImportCounter* loadImage = nullptr;
 
 BOOL WINAPI CountSetWindowPos(HWND w, HWND after, int x, int y, int cx, int cy, UINT flags) {
   ++Counted().windowPlacements;
@@ -147,6 +149,11 @@ BOOL WINAPI CountGetTextMetricsW(HDC dc, LPTEXTMETRICW metrics) {
   return reinterpret_cast<decltype(&GetTextMetricsW)>(textMetrics->Original())(dc, metrics);
 }
 
+HANDLE WINAPI CountLoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  ++Counted().images;
+  return reinterpret_cast<decltype(&LoadImageW)>(loadImage->Original())(instance, name, type, cx, cy, flags);
+}
+
 std::string NameOf(HWND w) {
   wchar_t cls[64] = {};
   GetClassNameW(w, cls, 64);
@@ -166,16 +173,19 @@ TEST(WindowStart, EachWindowIsMadeInPlaceWithItsFontAndLeftThere) {
   ImportCounter scrollBars("user32.dll", "SetScrollInfo");
   ImportCounter fonts("gdi32.dll", "CreateFontW");
   ImportCounter metrics("gdi32.dll", "GetTextMetricsW");
-  ASSERT_TRUE(placements.Found() && scrollBars.Found() && fonts.Found() && metrics.Found())
+  ImportCounter images("user32.dll", "LoadImageW");
+  ASSERT_TRUE(placements.Found() && scrollBars.Found() && fonts.Found() && metrics.Found() && images.Found())
       << "the program imports them no longer: count its calls another way";
   setWindowPos = &placements;
   setScrollInfo = &scrollBars;
   createFont = &fonts;
   textMetrics = &metrics;
+  loadImage = &images;
   placements.Count(reinterpret_cast<void*>(&CountSetWindowPos));
   scrollBars.Count(reinterpret_cast<void*>(&CountSetScrollInfo));
   fonts.Count(reinterpret_cast<void*>(&CountCreateFontW));
   metrics.Count(reinterpret_cast<void*>(&CountGetTextMetricsW));
+  images.Count(reinterpret_cast<void*>(&CountLoadImageW));
   HHOOK create = SetWindowsHookExW(WH_CBT, OnCreate, nullptr, GetCurrentThreadId());
   HHOOK message = SetWindowsHookExW(WH_CALLWNDPROC, OnMessage, nullptr, GetCurrentThreadId());
   ASSERT_NE(create, nullptr);
@@ -222,6 +232,9 @@ TEST(WindowStart, EachWindowIsMadeInPlaceWithItsFontAndLeftThere) {
     // A font's line height is asked once, not for each text measured in it.
     EXPECT_GT(calls.fontsMade, 0);
     EXPECT_LE(calls.metrics, calls.fontsMade);
+    // The program's icons were loaded with the application's window, before
+    // the form: its classes share them.
+    EXPECT_EQ(calls.images, 0);
   }
   Log().clear();
 }

@@ -16,6 +16,25 @@ std::wstring& Prefix() {
   return prefix;
 }
 
+struct Icons {
+  HICON large;
+  HICON small;
+};
+
+// The program's icon is its resource MAINICON; test programs have none.
+// Loaded once for all the program's classes: each load makes icons anew.
+const Icons& ProgramIcons() {
+  static const Icons icons = [] {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    Icons loaded{static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)),
+                 static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0))};
+    if (!loaded.large) loaded.large = LoadIconW(nullptr, IDI_APPLICATION);
+    return loaded;
+  }();
+  return icons;
+}
+
 }  // namespace
 
 void SetClassPrefix(const std::string& programName) {
@@ -34,11 +53,8 @@ std::wstring RegisteredClass(const wchar_t* role, WNDPROC proc, UINT style, int 
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = extraBytes;
   wc.hInstance = instance;
-  // The program's icon is its resource MAINICON; test programs have none.
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-  wc.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIcon = ProgramIcons().large;
+  wc.hIconSm = ProgramIcons().small;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = name.c_str();
   if (!RegisterClassExW(&wc)) throw Win32Error("RegisterClassEx");
