@@ -3,7 +3,7 @@
 # usage: setup.sh [run|test|e2e|screenreader|wayland|package|fuzz|tidy|bench|windows|web ...]   (default: run)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
+packages=(cmake ninja-build g++ qt6-base-dev libfontconfig-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2)
 for set in "${@:-run}"; do
   case "$set" in
     run) ;;
