@@ -220,8 +220,16 @@ async function readBeforeShell(browser, url) {
       const frames = [];
       globalThis.zeichnenTestFrames = frames;
       const frame = () => {
-        frames.push({window: document.querySelector("#zeichnen canvas") !== null,
-                     heard: typeof globalThis.zeichnenTakeEarly === "function"});
+        const main = document.querySelector("#zeichnen");
+        const seen = {window: main !== null && main.querySelector("canvas") !== null &&
+                              getComputedStyle(main).visibility === "visible",
+                      heard: typeof globalThis.zeichnenTakeEarly === "function"};
+        frames.push(seen);
+        // The focus once the frame's callbacks have run, the page's too.
+        setTimeout(() => {
+          seen.focused = document.activeElement !== null && document.activeElement.matches("#zeichnen [autofocus]");
+          seen.running = typeof Module !== "undefined" && Module.calledRun === true;
+        }, 0);
         if (frames.length < 600) requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
@@ -246,12 +254,17 @@ async function readBeforeShell(browser, url) {
     release();
     await navigation;
     check(parsed, "the page's window is read while shell.js is on its way");
-    // The first frames with the window may come after the load.
+    // The first frames with the window may come after the load; until the
+    // program runs.
     const frames = await waitFor(() => page.evaluate(() => globalThis.zeichnenTestFrames),
-                                 (f) => f.some((frame) => frame.window), 10000);
+                                 (f) => f.some((frame) => frame.running), 10000);
     const unheard = frames.filter((f) => f.window && !f.heard).length;
     check(frames.some((f) => f.window) && unheard === 0,
           `no frame shows the window before shell.js has run (${unheard} of ${frames.length} do)`);
+    // Its first focus before the program runs, which Firefox's autofocus may
+    // have passed while the window was hidden.
+    check(frames.some((f) => f.window && f.heard && f.focused && !f.running),
+          `the first focus is given before the program runs (${JSON.stringify(frames.slice(0, 8))})`);
   } finally {
     await context.close();
   }
@@ -271,6 +284,8 @@ async function main() {
     const opened = await openBrowser(args, url);
     browser = opened.browser;
     await readBeforeShell(browser, url);
+    // Firefox's side of puppeteer slows neither the network nor the CPU.
+    if (args.browser !== "chromium") return;
     const pages = [];
     for (const row of EARLY) pages.push(await early(browser, {site: url, stale: staleUrl}, row));
 

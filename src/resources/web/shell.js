@@ -3,8 +3,8 @@
 // object that emscripten's loader (zeichnen.js, deferred after this file)
 // picks up. Deferred, so that the body is read while it loads; the page's
 // window is not rendered before it has run (blocking="render"), so that no
-// press in it goes unheard. Firefox knows no blocking="render": it may paint
-// the window a moment before this script runs.
+// press in it goes unheard. Firefox knows no blocking="render": there the
+// window stays hidden until this script has run (shell.css).
 "use strict";
 
 // Presses before the program runs, which it carries out; then the listeners
@@ -31,6 +31,15 @@ var zeichnenTakeEarly = (() => {
     return taken;
   };
 })();
+
+// The window shown now that its presses are heard (shell.css). The field
+// asking for the first focus gets it at the first frame if its autofocus
+// passed while the window was hidden (Firefox), and nothing else has it.
+document.documentElement.removeAttribute("data-zeichnen-unheard");
+requestAnimationFrame(() => {
+  const first = document.querySelector("#zeichnen [autofocus]");
+  if (first && (document.activeElement === null || document.activeElement === document.body)) first.focus();
+});
 
 // The surface white until the program paints it; the body is read by now.
 (() => {
