@@ -190,6 +190,9 @@ async function watchStart(page) {
 }
 
 async function checkStreaming(page, when) {
+  // The instantiation comes with the program's start, which may wait for the page.
+  await page.waitForFunction(() => globalThis.zeichnenTestStreaming.compiled.length >= 2, {timeout: scaled(20000)})
+      .catch(() => {});
   const seen = await page.evaluate(() => globalThis.zeichnenTestStreaming);
   check(seen.askedBy.length === 1 && seen.askedBy[0] === "/shell.js",
         `${when}: shell.js asks for the module, not the loader (${JSON.stringify(seen.askedBy)})`);
@@ -395,7 +398,10 @@ async function main() {
     } else {
       check(await programShown(page), "the program's form is the page's content");
       // The form's making, its show's measuring and its taking the window
-      // over each a task of its own: a key or a frame waits for one of them.
+      // over each a task of its own: a key or a frame waits for one of them;
+      // the start comes once the window has stood a while untouched.
+      await page.waitForFunction(() => globalThis.zeichnenTestStart && globalThis.zeichnenTestStart.taken !== null,
+                                 {timeout: scaled(20000)}).catch(() => {});
       const start = await page.evaluate(() => globalThis.zeichnenTestStart);
       check(start && start.taken >= 2, `the page gets its turns while the program starts (${JSON.stringify(start)})`);
     }

@@ -66,6 +66,26 @@ var Module = {
 
 // The program starts once the window is shown, not to hold its frame back.
 const windowShown = new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// Its start is some 60 ms of work on the page's thread, in a few long tasks:
+// a key or press meanwhile would wait for them. So it starts at the user's
+// first key, pointer or click in the window (a screen reader clicks with no
+// pointer), once the frame that shows it is done (a press noted above is
+// carried out then), or after a short while of the window standing
+// untouched; the module is compiled meanwhile.
+const kStartUntouched = 300;
+const startMayRun = windowShown.then(() => new Promise((resolve) => {
+  const types = ["keydown", "pointerdown", "click"];
+  const start = () => {
+    clearTimeout(timer);
+    for (const type of types) document.removeEventListener(type, touched, true);
+    resolve();
+  };
+  const touched = (event) => {
+    if (event.target.closest && event.target.closest("#zeichnen")) requestAnimationFrame(() => setTimeout(start, 0));
+  };
+  const timer = setTimeout(start, kStartUntouched);
+  for (const type of types) document.addEventListener(type, touched, {capture: true, passive: true});
+}));
 // The module is asked for by the page's preload while the page is read;
 // emscripten would fetch it only once its loader has run. This fetch takes
 // the preload's response, compiled as it streams in once the window is
@@ -77,8 +97,8 @@ const programResponse = fetch(Module.locateFile("zeichnen.wasm"), {credentials: 
 programResponse.catch(() => {});
 const programModule = windowShown.then(() => WebAssembly.compileStreaming(programResponse));
 Module.instantiateWasm = (imports, receive) => {
-  programModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => windowShown.then(() =>
-    receive(instance, module))))
+  programModule.then((module) => startMayRun.then(() => WebAssembly.instantiate(module, imports))
+    .then((instance) => receive(instance, module)))
     .catch((error) => Module.onAbort(String(error)));
   return {};
 };
