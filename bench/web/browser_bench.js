@@ -336,7 +336,7 @@ async function paintRows(browser) {
     };
     const at = (visits, pick) => {
       const values = visits.map(pick).filter(Number.isFinite);
-      return values.length > 0 ? ms(median(values)) : "never";
+      return values.length > 0 ? ms(median(values)) : "not before the frame";
     };
     const steps = (visit) => `site: module instantiated at ${at(site, (v) => v[visit].module)}, canvas in the ` +
         `document at ${at(site, (v) => v[visit].canvas)}; static page: canvas in the document at ` +
