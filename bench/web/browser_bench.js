@@ -336,10 +336,10 @@ async function paintRows(browser) {
     };
     const at = (visits, pick) => {
       const values = visits.map(pick).filter(Number.isFinite);
-      return values.length > 0 ? ms(median(values)) : "not before the frame";
+      return values.length > 0 ? `at ${ms(median(values))}` : "not before the frame";
     };
-    const steps = (visit) => `site: module instantiated at ${at(site, (v) => v[visit].module)}, canvas in the ` +
-        `document at ${at(site, (v) => v[visit].canvas)}; static page: canvas in the document at ` +
+    const steps = (visit) => `site: module instantiated ${at(site, (v) => v[visit].module)}, canvas in the ` +
+        `document ${at(site, (v) => v[visit].canvas)}; static page: canvas in the document ` +
         `${at(hand, (v) => v[visit].canvas)}`;
     return [
       row("first paint of the surface, first visit", (v) => v.first.surface, false,
